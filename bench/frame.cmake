@@ -1,0 +1,1 @@
+# frame benchmark (to be written)

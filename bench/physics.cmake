@@ -1,0 +1,1 @@
+# physics benchmark (to be written)

@@ -1,0 +1,16 @@
+// The OpenGL 1.1 and GLU headers. On Windows they need <windows.h> first for
+// their calling-convention macros; elsewhere the system's Mesa headers stand alone.
+#pragma once
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+#include <GL/gl.h>
+#include <GL/glu.h>

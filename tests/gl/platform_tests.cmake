@@ -1,0 +1,1 @@
+# platform layer tests (to be written)
