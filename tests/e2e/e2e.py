@@ -1,0 +1,426 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real program on an X display, driven as a user would.
+
+    e2e.py SCENARIO PROGRAM SEND_CLOSE ARTIFACTS_DIR
+
+The program is started, its start-up question answered with the keyboard, keys
+are typed with xdotool, and what the user would see is judged from screenshots
+of the root window. Every wait has a deadline, so a broken program fails the
+scenario instead of hanging it. Screenshots are kept in ARTIFACTS_DIR.
+"""
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+CONVERT = "/usr/bin/convert"
+IMPORT = "/usr/bin/import"
+
+# Where the scene lands on a 1024 x 768 view with the program's projection
+# (45 degrees, camera 50 units back): the ball starts near pixel (133, 384),
+# the HUD block sits right-aligned at x ~1006 between y ~15 and ~160.
+SCENE = (0, 200, 1024, 568)
+HUD_WHITE = (560, 8, 464, 58)    # rows 1-3
+HUD_RED = (560, 64, 464, 82)     # rows 4-9
+HUD_GREEN = (560, 141, 464, 22)  # row 10
+HUD_MATERIAL = (860, 112, 164, 16)  # row 8, the material name
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(what, probe, timeout=15.0, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def run(*args, check_rc=True):
+    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            timeout=30)
+    if check_rc and result.returncode != 0:
+        raise Failure(f"{' '.join(args)} failed: {result.stderr.strip()}")
+    return result.stdout
+
+
+# ------------------------------------------------------------------ windows
+TREE_LINE = re.compile(r'^\s*(0x[0-9a-f]+) "(.*)": .* (\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)')
+
+
+def windows():
+    """Every named window below the root: (id, name, width, height, abs_x, abs_y)."""
+    out = run("xwininfo", "-root", "-tree", check_rc=False)
+    found = []
+    for line in out.splitlines():
+        m = TREE_LINE.match(line)
+        if m:
+            wid, name, w, h, _, _, ax, ay = m.groups()
+            found.append((wid, name, int(w), int(h), int(ax), int(ay)))
+    return found
+
+
+def viewable(wid):
+    out = run("xwininfo", "-id", wid, check_rc=False)
+    return "Map State: IsViewable" in out
+
+
+def find_window(name, timeout=15.0, exclude=()):
+    def probe():
+        for w in windows():
+            if w[1] == name and w[0] not in exclude and viewable(w[0]):
+                return w
+        return None
+    return wait_until(f'a window "{name}"', probe, timeout)
+
+
+def window_gone(wid):
+    return all(w[0] != wid for w in windows()) or not viewable(wid)
+
+
+def geometry(wid):
+    out = run("xwininfo", "-id", wid)
+    def field(label):
+        return int(re.search(label + r":\s+(-?\d+)", out).group(1))
+    return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+            field("Width"), field("Height"))
+
+
+def window_state(wid):
+    return run("xprop", "-id", wid, "_NET_WM_STATE", check_rc=False)
+
+
+def focus(wid):
+    run("xdotool", "windowfocus", wid, check_rc=False)
+
+
+def key(wid, *names):
+    focus(wid)
+    run("xdotool", "key", "--delay", "80", *names)
+
+
+def hold(wid, name, seconds):
+    focus(wid)
+    run("xdotool", "keydown", name)
+    time.sleep(seconds)
+    run("xdotool", "keyup", name)
+
+
+# ---------------------------------------------------------------- pictures
+class Shot:
+    def __init__(self, path):
+        self.path = path
+        data = subprocess.run([CONVERT, path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
+                              check=True, timeout=30).stdout
+        # P6 header: magic, width, height, maxval, each separated by white space.
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            start = pos
+            while not data[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(data[start:pos])
+        pos += 1
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[pos:]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
+
+    def select(self, rect, kind):
+        """The count and centroid of the pixels of one colour kind in rect."""
+        test = KINDS[kind]
+        x0, y0, w, h = rect
+        n = sx = sy = 0
+        for y in range(max(0, y0), min(self.height, y0 + h)):
+            row = y * self.width
+            for x in range(max(0, x0), min(self.width, x0 + w)):
+                i = (row + x) * 3
+                if test(self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]):
+                    n += 1
+                    sx += x
+                    sy += y
+        return n, ((sx / n, sy / n) if n else None)
+
+
+KINDS = {
+    "white": lambda r, g, b: r > 200 and g > 200 and b > 200,
+    "red": lambda r, g, b: r > 120 and g < 60 and b < 60,
+    "yellow": lambda r, g, b: r > 120 and g > 120 and b < 60,
+    "green": lambda r, g, b: g > 150 and r < 80 and b < 80,
+    "lit": lambda r, g, b: r + g + b > 60,
+}
+
+
+class Session:
+    """One run of the program with its screenshots."""
+
+    def __init__(self, program, artifacts, scenario):
+        self.artifacts = artifacts
+        self.scenario = scenario
+        self.shots = 0
+        env = dict(os.environ, LANG="C", LC_ALL="C")
+        self.log_path = os.path.join(artifacts, f"{scenario}.log")
+        self.log = open(self.log_path, "wb")
+        self.process = subprocess.Popen([program], env=env, stdout=self.log, stderr=self.log,
+                                        start_new_session=True)
+
+    def screenshot(self, label):
+        self.shots += 1
+        path = os.path.join(self.artifacts, f"{self.scenario}-{self.shots:02d}-{label}.png")
+        run(IMPORT, "-window", "root", path)
+        return Shot(path)
+
+    def answer_start_question(self, keyname):
+        box = find_window("Start FullScreen?")
+        key(box[0], keyname)
+        wait_until("the start-up question to close", lambda: window_gone(box[0]), 10)
+
+    def wait_exit(self, timeout=15.0):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
+
+    def close(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait(10)
+
+
+def settle():
+    # Frames follow each other without pause; a few hundred milliseconds is
+    # many frames even on a software renderer.
+    time.sleep(0.6)
+
+
+# --------------------------------------------------------------- scenarios
+def scenario_windowed(s):
+    s.answer_start_question("Escape")
+    win = find_window("Orvanth")
+    x, y, w, h = geometry(win[0])
+    check((x, y, w, h) == (0, 0, 1024, 768),
+          f"windowed client area is {w}x{h} at ({x}, {y}), expected 1024x768 at (0, 0)")
+    settle()
+    shot = s.screenshot("windowed")
+    for rect, kind, least in ((HUD_WHITE, "white", 300), (HUD_RED, "red", 500),
+                              (HUD_GREEN, "green", 100)):
+        n, _ = shot.select(rect, kind)
+        check(n >= least, f"HUD {kind} rows: {n} {kind} pixels, expected at least {least}")
+    # Nothing of the HUD's colours on the left half, where only the scene is.
+    n, _ = shot.select((0, 0, 400, 180), "white")
+    check(n < 50, f"{n} white pixels left of the HUD: is the text right-aligned?")
+    key(win[0], "Escape")
+    rc = s.wait_exit()
+    check(rc == 0, f"Escape ended the program with exit code {rc}, expected 0")
+
+
+def scenario_flight(s):
+    s.answer_start_question("Escape")
+    win = find_window("Orvanth")
+    settle()
+    before = s.screenshot("paused")
+    n0, c0 = before.select(SCENE, "red")
+    check(n0 > 0, "no red ball or velocity line in the scene")
+    settle()
+    still = s.screenshot("still-paused")
+    check(still.select(SCENE, "red") == (n0, c0), "the ball moved while paused")
+    key(win[0], "g")
+    time.sleep(1.5)
+    after = s.screenshot("flying")
+    n1, c1 = after.select(SCENE, "red")
+    check(n1 > 0 and c1 is not None, "the ball vanished after G")
+    check(c1[0] > c0[0] + 20, f"after G the ball did not fly right: centroid {c0} -> {c1}")
+    key(win[0], "Escape")
+    check(s.wait_exit() == 0, "exit code not 0")
+
+
+def scenario_wireframe(s):
+    s.answer_start_question("Escape")
+    win = find_window("Orvanth")
+    settle()
+    filled = s.screenshot("filled")
+    key(win[0], "F3")
+    settle()
+    lines = s.screenshot("wireframe")
+    nf, _ = filled.select(HUD_WHITE, "white")
+    nl, _ = lines.select(HUD_WHITE, "white")
+    check(nl < nf * 0.8, f"F3 did not outline the glyphs: {nf} -> {nl} white HUD pixels")
+    key(win[0], "F3")
+    settle()
+    again = s.screenshot("filled-again")
+    na, _ = again.select(HUD_WHITE, "white")
+    check(abs(na - nf) < nf * 0.1, f"second F3 did not fill again: {nf} vs {na}")
+    key(win[0], "Escape")
+    check(s.wait_exit() == 0, "exit code not 0")
+
+
+def scenario_editor(s):
+    s.answer_start_question("Escape")
+    win = find_window("Orvanth")
+    settle()
+    viewing = s.screenshot("viewing")
+    check(viewing.select(SCENE, "yellow")[0] == 0, "yellow in the scene before the editor is on")
+    key(win[0], "r")
+    settle()
+    editing = s.screenshot("editing")
+    ny, cy = editing.select(SCENE, "yellow")
+    check(ny > 0, "R did not highlight the ball in yellow")
+    hold(win[0], "Right", 0.5)
+    settle()
+    moved = s.screenshot("moved-right")
+    ny2, cy2 = moved.select(SCENE, "yellow")
+    check(ny2 > 0 and cy2[0] > cy[0] + 5, f"Right arrow did not move the ball: {cy} -> {cy2}")
+    hold(win[0], "KP_Add", 0.4)
+    settle()
+    bigger = s.screenshot("bigger")
+    ny3, _ = bigger.select(SCENE, "yellow")
+    check(ny3 > ny2 * 2, f"numpad plus did not grow the ball: {ny2} -> {ny3} yellow pixels")
+    name_before = bigger.select(HUD_MATERIAL, "red")[0]
+    key(win[0], "KP_Multiply")
+    settle()
+    material = s.screenshot("next-material")
+    name_after = material.select(HUD_MATERIAL, "red")[0]
+    check(name_after != name_before, "numpad multiply did not change the material name")
+    key(win[0], "a")
+    settle()
+    velocity = s.screenshot("edit-velocity")
+    n_line, _ = velocity.select(SCENE, "yellow")
+    n_red, _ = velocity.select(SCENE, "red")
+    check(n_line > 0 and n_red > 0, "A did not move the highlight to the velocity line")
+    key(win[0], "Escape")
+    check(s.wait_exit() == 0, "exit code not 0")
+
+
+def scenario_toggle(s):
+    s.answer_start_question("Escape")
+    win = find_window("Orvanth")
+    key(win[0], "r")
+    hold(win[0], "Right", 0.4)
+    settle()
+    before = s.screenshot("before-toggle")
+    nb, cb = before.select(SCENE, "yellow")
+    check(nb > 0, "the editor highlight is missing before the toggle")
+    key(win[0], "F1")
+    new = find_window("Orvanth", exclude=(win[0],))
+    wait_until("the old window to go", lambda: window_gone(win[0]), 10)
+    x, y, w, h = geometry(new[0])
+    check((x, y, w, h) == (0, 0, 1024, 768), f"fullscreen window is {w}x{h} at ({x}, {y})")
+    check("_NET_WM_STATE_FULLSCREEN" in window_state(new[0]), "the new window is not fullscreen")
+    settle()
+    after = s.screenshot("after-toggle")
+    na, ca = after.select(SCENE, "yellow")
+    check(na > 0 and abs(ca[0] - cb[0]) < 2 and abs(ca[1] - cb[1]) < 2,
+          f"the ball did not keep its place across the toggle: {cb} -> {ca}")
+    key(new[0], "Escape")
+    check(s.wait_exit() == 0, "exit code not 0")
+
+
+def scenario_fullscreen_start(s):
+    s.answer_start_question("Return")
+    win = find_window("Orvanth")
+    check(geometry(win[0]) == (0, 0, 1024, 768), "fullscreen window does not cover the screen")
+    check("_NET_WM_STATE_FULLSCREEN" in window_state(win[0]), "the window is not fullscreen")
+    key(win[0], "Escape")
+    check(s.wait_exit() == 0, "exit code not 0")
+
+
+def scenario_refused_mode(s):
+    # Run on a 1280 x 1024 screen: the 1024 x 768 mode does not exist there.
+    s.answer_start_question("Return")
+    box = find_window("Error")
+    s.screenshot("mode-switch-failed")
+    key(box[0], "Return")
+    win = find_window("Orvanth")
+    check("_NET_WM_STATE_FULLSCREEN" not in window_state(win[0]),
+          "the window went fullscreen although the mode was refused")
+    x, y, w, h = geometry(win[0])
+    check(w <= 1024 and h <= 768, f"the framed window is {w}x{h}, larger than 1024x768")
+    key(win[0], "Escape")
+    check(s.wait_exit() == 0, "exit code not 0")
+
+
+def scenario_close_button(s, send_close):
+    s.answer_start_question("Escape")
+    win = find_window("Orvanth")
+    settle()
+    run(send_close, win[0])
+    rc = s.wait_exit()
+    check(rc == 0, f"closing from the title bar ended with exit code {rc}, expected 0")
+
+
+def scenario_demo(s):
+    """Not a test: a short real run that leaves a screenshot, for users without a display."""
+    s.answer_start_question("Escape")
+    win = find_window("Orvanth")
+    settle()
+    key(win[0], "g")
+    time.sleep(2.5)
+    shot = s.screenshot("demo")
+    final = os.path.join(s.artifacts, "orvanth-screenshot.png")
+    os.replace(shot.path, final)
+    print(f"screenshot: {final}")
+    key(win[0], "Escape")
+    rc = s.wait_exit()
+    print(f"exit code: {rc}")
+    check(rc == 0, f"exit code {rc}")
+
+
+SCENARIOS = {
+    "demo": scenario_demo,
+    "windowed": scenario_windowed,
+    "flight": scenario_flight,
+    "wireframe": scenario_wireframe,
+    "editor": scenario_editor,
+    "toggle": scenario_toggle,
+    "fullscreen_start": scenario_fullscreen_start,
+    "refused_mode": scenario_refused_mode,
+    "close_button": scenario_close_button,
+}
+
+
+def main():
+    if len(sys.argv) != 5 or sys.argv[1] not in SCENARIOS:
+        print(__doc__, file=sys.stderr)
+        print("scenarios:", " ".join(SCENARIOS), file=sys.stderr)
+        return 2
+    name, program, send_close, artifacts = sys.argv[1:]
+    os.makedirs(artifacts, exist_ok=True)
+    session = Session(program, artifacts, name)
+    try:
+        if name == "close_button":
+            scenario_close_button(session, send_close)
+        else:
+            SCENARIOS[name](session)
+    except Failure as failure:
+        print(f"FAILED {name}: {failure}")
+        session.screenshot("at-failure")
+        return 1
+    finally:
+        session.close()
+        session.log.close()
+        with open(session.log_path, errors="replace") as log:
+            output = log.read().strip()
+        if output:
+            print("program output:", output)
+    print(f"passed {name}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
