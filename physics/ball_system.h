@@ -9,6 +9,7 @@ class BallSystem {
 public:
     // `count` balls of `mass`, every vector (0, 0, 0). Radius and
     // restitution are 0.1 and 1.0, as the gravity system's ball starts.
+    // A negative count makes a system of no balls.
     BallSystem(std::int32_t count, float mass);
     BallSystem(const BallSystem&) = delete;
     BallSystem& operator=(const BallSystem&) = delete;

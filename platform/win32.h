@@ -16,7 +16,10 @@
 // ---------------------------------------------------------------- basic types
 #define WINAPI
 #define CALLBACK
+// <GL/gl.h>, included above, may already have defined it (empty here).
+#ifndef APIENTRY
 #define APIENTRY
+#endif
 
 typedef int BOOL;
 typedef unsigned char BYTE;

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "app/requests.h"
+#include "physics/ball_system.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/gl.h"
+#include "scene/arcball.h"
+#include "scene/commands.h"
+#include "scene/settings.h"
+#include "tests/unit/test_support.h"
+
+// The polygon-mode calls of F3, recorded here instead of reaching a GL
+// context: the executable's own definition takes the place of libGL's.
+std::vector<std::pair<GLenum, GLenum>> polygonModeCalls;
+
+extern "C" void GLAPIENTRY glPolygonMode(GLenum face, GLenum mode) {
+    polygonModeCalls.emplace_back(face, mode);
+}
+
+namespace {
+
+// sceneSettings is constant-initialised, so this copy sees the defaults.
+const SceneSettings kDefaults = sceneSettings;
+
+constexpr int kKeyA = 'A';
+constexpr int kKeyG = 'G';
+constexpr int kKeyR = 'R';
+
+class KeyCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.hwnd = reinterpret_cast<HWND>(static_cast<std::intptr_t>(0x4242));
+        window.keys = &keys;
+        currentWindow = &window;
+        currentKeys = &keys;
+        savedBall = *ballSystem->balls[0];
+        sceneSettings = kDefaults;
+        // A frame with every key up clears every latch left by earlier tests.
+        applyKeyCommands();
+        fake::reset();
+        polygonModeCalls.clear();
+        keepRunning = 1;
+    }
+    void TearDown() override {
+        sceneSettings = kDefaults;
+        *ballSystem->balls[0] = savedBall;
+        currentWindow = nullptr;
+        currentKeys = nullptr;
+    }
+
+    // One frame with exactly these keys down.
+    void frame(std::initializer_list<int> down) {
+        keys = KeyState{};
+        for (int code : down) {
+            keys.down[code] = 1;
+        }
+        updateScene(0);
+    }
+    void frames(int count, std::initializer_list<int> down) {
+        for (int i = 0; i < count; ++i) {
+            frame(down);
+        }
+    }
+    void enterEditor() {
+        frame({kKeyR});
+        frame({});
+        ASSERT_TRUE(sceneSettings.editing);
+    }
+
+    KeyState keys{};
+    GlWindow window{};
+    Ball savedBall;
+};
+
+TEST_F(KeyCommands, SlowMotionLatches) {
+    frames(5, {VK_F6});
+    EXPECT_EQ(sceneSettings.slowMotionFactor, 2.0f);
+    for (float expected : {4.0f, 8.0f, 16.0f, 16.0f}) {
+        frame({});
+        frame({VK_F6});
+        EXPECT_EQ(sceneSettings.slowMotionFactor, expected);
+    }
+    sceneSettings.slowMotionFactor = 1;
+    frame({});
+    // F5 at factor 1 changes nothing but still latches: holding it on does
+    // not halve the factor that F6 then doubles.
+    frame({VK_F5});
+    EXPECT_EQ(sceneSettings.slowMotionFactor, 1.0f);
+    frame({VK_F5, VK_F6});
+    frame({VK_F5});
+    EXPECT_EQ(sceneSettings.slowMotionFactor, 2.0f);
+}
+
+TEST_F(KeyCommands, SlowerAndFasterInOneFrame) {
+    const std::vector<std::pair<float, float>> cases = {{1, 2}, {16, 16}, {4, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        sceneSettings.slowMotionFactor = c.first;
+        frame({});
+        frame({VK_F5, VK_F6});
+        EXPECT_EQ(sceneSettings.slowMotionFactor, c.second);
+    }
+}
+
+TEST_F(KeyCommands, RunAndEditInOneFrameEndsEditingPaused) {
+    frame({kKeyG, kKeyR});
+    EXPECT_TRUE(sceneSettings.editing);
+    EXPECT_FALSE(sceneSettings.simulationRunning);
+    frames(3, {kKeyG, kKeyR});
+    EXPECT_TRUE(sceneSettings.editing);
+}
+
+TEST_F(KeyCommands, MovementActsInTheFrameThatEntersTheEditor) {
+    frame({kKeyR, VK_LEFT});
+    EXPECT_EQ(sceneSettings.setupPosition.x, -20.0f - 0.1f);
+
+    // A switches the target before the arrow acts.
+    frame({kKeyA, VK_UP});
+    EXPECT_EQ(sceneSettings.editTarget, 1);
+    EXPECT_EQ(sceneSettings.setupVelocity.y, 0.1f);
+    EXPECT_EQ(sceneSettings.setupPosition.y, 0.0f);
+}
+
+TEST_F(KeyCommands, HeldDivideActsWhenTheEditorOpens) {
+    frames(3, {VK_DIVIDE});
+    EXPECT_EQ(sceneSettings.materialIndex, 0);
+    frame({VK_DIVIDE, kKeyR});
+    EXPECT_EQ(sceneSettings.materialIndex, 5);
+    frames(3, {VK_DIVIDE});
+    EXPECT_EQ(sceneSettings.materialIndex, 5);
+}
+
+TEST_F(KeyCommands, MaterialSteps) {
+    enterEditor();
+    frame({VK_DIVIDE, VK_MULTIPLY});
+    EXPECT_EQ(sceneSettings.materialIndex, 0);
+    EXPECT_EQ(sceneSettings.setupMass, kDefaults.setupMass);
+
+    frame({});
+    frame({VK_DIVIDE});
+    EXPECT_STREQ(kMaterials[sceneSettings.materialIndex].name, "Holz");
+    frame({});
+    frame({VK_MULTIPLY});
+    EXPECT_STREQ(kMaterials[sceneSettings.materialIndex].name, "Gummi");
+    frame({});
+    frame({VK_MULTIPLY});
+    frame({});
+    frame({VK_MULTIPLY});
+    EXPECT_STREQ(kMaterials[sceneSettings.materialIndex].name, "Blei");
+    EXPECT_EQ(threeDecimals(sceneSettings.setupMass), "47.752");
+    EXPECT_EQ(sceneSettings.setupVolume, kDefaults.setupVolume);
+}
+
+TEST_F(KeyCommands, EditorKeysOutsideTheEditorChangeNothing) {
+    frames(3, {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_NEXT, VK_PRIOR, VK_SUBTRACT, VK_ADD,
+               VK_DIVIDE, VK_MULTIPLY});
+    const SceneSettings& s = sceneSettings;
+    expectVector(s.setupPosition, kDefaults.setupPosition);
+    expectVector(s.setupVelocity, kDefaults.setupVelocity);
+    EXPECT_EQ(s.setupRadius, kDefaults.setupRadius);
+    EXPECT_EQ(s.setupVolume, kDefaults.setupVolume);
+    EXPECT_EQ(s.setupMass, kDefaults.setupMass);
+    EXPECT_EQ(s.materialIndex, kDefaults.materialIndex);
+}
+
+TEST_F(KeyCommands, PageDownStopsOneStepBelowTheRadius) {
+    enterEditor();
+    frames(9, {VK_NEXT});
+    EXPECT_GT(sceneSettings.setupPosition.z, 0.1f);
+    frame({VK_NEXT});
+    const float lowest = sceneSettings.setupPosition.z;
+    EXPECT_LT(lowest, 0.1f);
+    EXPECT_GT(lowest, 0.099f);
+    frames(5, {VK_NEXT});
+    EXPECT_EQ(sceneSettings.setupPosition.z, lowest);
+
+    // For the velocity there is no floor.
+    frame({kKeyA});
+    frames(30, {VK_NEXT});
+    EXPECT_LT(sceneSettings.setupVelocity.z, 2.1f);
+}
+
+TEST_F(KeyCommands, RadiusBounds) {
+    enterEditor();
+    frames(9, {VK_SUBTRACT});
+    EXPECT_GT(sceneSettings.setupRadius, 0.01);
+    EXPECT_LT(sceneSettings.setupRadius, 0.0101);
+    frame({VK_SUBTRACT});
+    const float smallest = sceneSettings.setupRadius;
+    EXPECT_GT(smallest, 1e-8f);
+    EXPECT_LT(smallest, 2e-8f);
+    frames(3, {VK_SUBTRACT});
+    EXPECT_EQ(sceneSettings.setupRadius, smallest);
+    EXPECT_EQ(sceneSettings.setupVolume, sphereVolume(smallest));
+    EXPECT_EQ(sceneSettings.setupMass, materialMass(sceneSettings.setupVolume, 0));
+
+    sceneSettings.setupRadius = 0.1f;
+    int growingFrames = 0;
+    for (float before = -1; before != sceneSettings.setupRadius && growingFrames < 1000; ++growingFrames) {
+        before = sceneSettings.setupRadius;
+        frame({VK_ADD});
+    }
+    EXPECT_EQ(growingFrames - 1, 191);
+    EXPECT_NEAR(sceneSettings.setupRadius, 2.01f, 1e-4f);
+    EXPECT_EQ(sceneSettings.setupVolume, sphereVolume(sceneSettings.setupRadius));
+}
+
+TEST_F(KeyCommands, RadiusKeysLeaveTheVelocityTargetAlone) {
+    enterEditor();
+    frame({kKeyA});
+    frames(4, {VK_SUBTRACT});
+    frames(4, {VK_ADD});
+    EXPECT_EQ(sceneSettings.setupRadius, kDefaults.setupRadius);
+    EXPECT_EQ(sceneSettings.setupVolume, kDefaults.setupVolume);
+    EXPECT_EQ(sceneSettings.setupMass, kDefaults.setupMass);
+}
+
+TEST_F(KeyCommands, WireframeSetsBothPolygonFaces) {
+    frames(3, {VK_F3});
+    EXPECT_TRUE(sceneSettings.wireframe);
+    frame({});
+    frame({VK_F3});
+    EXPECT_FALSE(sceneSettings.wireframe);
+    const std::vector<std::pair<GLenum, GLenum>> expected = {
+        {GL_FRONT, GL_LINE}, {GL_BACK, GL_LINE}, {GL_FRONT, GL_FILL}, {GL_BACK, GL_FILL}};
+    EXPECT_EQ(polygonModeCalls, expected);
+}
+
+TEST_F(KeyCommands, RunningEditorStillShowsTheStartState) {
+    enterEditor();
+    frame({kKeyG});
+    EXPECT_TRUE(sceneSettings.simulationRunning);
+    updateScene(500);
+    EXPECT_GT(sceneSettings.elapsedSeconds, 0.0f);
+    applyStartState();
+    EXPECT_EQ(sceneSettings.elapsedSeconds, 0.0f);
+    const Ball& ball = *ballSystem->balls[0];
+    expectVector(ball.position, kDefaults.setupPosition);
+    expectVector(ball.velocity, kDefaults.setupVelocity);
+    EXPECT_EQ(ball.radius, kDefaults.setupRadius);
+    EXPECT_EQ(ball.mass, kDefaults.setupMass);
+    EXPECT_EQ(ball.restitution, 1.0f);
+
+    frame({});
+    frame({kKeyR});
+    EXPECT_FALSE(sceneSettings.editing);
+    EXPECT_FALSE(sceneSettings.simulationRunning);
+}
+
+TEST_F(KeyCommands, StartStateCarriesTheMaterial) {
+    enterEditor();
+    frame({VK_MULTIPLY, VK_ADD});
+    applyStartState();
+    const Ball& ball = *ballSystem->balls[0];
+    EXPECT_EQ(ball.restitution, 0.4f);
+    EXPECT_EQ(ball.radius, 0.11f);
+    EXPECT_EQ(ball.mass, sceneSettings.setupMass);
+    EXPECT_EQ(sceneSettings.setupMass, materialMass(sphereVolume(0.11f), 1));
+
+    // Outside the editor the ball is its own.
+    frame({kKeyR});
+    ballSystem->balls[0]->position = {1, 2, 3};
+    applyStartState();
+    expectVector(ballSystem->balls[0]->position, {1, 2, 3});
+}
+
+TEST_F(KeyCommands, EscapeAndF1PostTheirRequests) {
+    const std::intptr_t hwnd = reinterpret_cast<std::intptr_t>(window.hwnd);
+    frame({VK_ESCAPE, VK_F1});
+    std::vector<fake::Call> posted = fake::callsNamed("PostMessageA");
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].args, (std::vector<std::intptr_t>{hwnd, WM_QUIT, 0, 0}));
+    EXPECT_EQ(posted[1].args, (std::vector<std::intptr_t>{hwnd, 1025, 0, 0}));
+    EXPECT_EQ(keepRunning, 0);
+
+    // Level-triggered: a held F1 asks again in every frame.
+    fake::reset();
+    keepRunning = 1;
+    frames(3, {VK_F1});
+    posted = fake::callsNamed("PostMessageA");
+    ASSERT_EQ(posted.size(), 3u);
+    for (const fake::Call& call : posted) {
+        EXPECT_EQ(call.args[1], kMsgToggleFullscreen);
+    }
+    EXPECT_EQ(keepRunning, 1);
+}
+
+TEST_F(KeyCommands, NoWindowYetMeansNoKeysButTheClockRuns) {
+    currentWindow = nullptr;
+    currentKeys = nullptr;
+    sceneSettings.simulationRunning = true;
+    updateScene(16);
+    EXPECT_EQ(sceneSettings.elapsedSeconds, 0.016f);
+    EXPECT_TRUE(fake::calls().empty());
+
+    // Keys but no window: the scene commands act, the requests wait.
+    currentKeys = &keys;
+    keys = KeyState{};
+    keys.down[VK_ESCAPE] = 1;
+    keys.down[VK_F6] = 1;
+    updateScene(0);
+    EXPECT_EQ(sceneSettings.slowMotionFactor, 2.0f);
+    EXPECT_TRUE(fake::calls().empty());
+}
+
+}  // namespace

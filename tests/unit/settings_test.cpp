@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "scene/settings.h"
+#include "tests/unit/test_support.h"
+
+namespace {
+
+TEST(SceneSettings, StartsWithTheDefaults) {
+    const SceneSettings& s = sceneSettings;
+    expectVector(s.setupPosition, {-20, 0, 1.1f});
+    expectVector(s.setupVelocity, {5, 0, 5});
+    EXPECT_EQ(s.setupRadius, 0.1f);
+    EXPECT_EQ(s.setupVolume, static_cast<float>(0.1f * 0.1f * 0.1f * 4.1887903));
+    EXPECT_EQ(s.setupMass, 4.1887903f);
+    EXPECT_EQ(s.materialIndex, 0);
+    EXPECT_FALSE(s.simulationRunning);
+    EXPECT_FALSE(s.editing);
+    EXPECT_FALSE(s.wireframe);
+    EXPECT_EQ(s.editTarget, 0);
+    EXPECT_EQ(s.elapsedSeconds, 0.0f);
+    EXPECT_EQ(s.slowMotionFactor, 1.0f);
+    EXPECT_EQ(s.cameraDistance, -50.0f);
+    // The start state and the derived values agree from the beginning.
+    EXPECT_EQ(sphereVolume(s.setupRadius), s.setupVolume);
+    EXPECT_EQ(materialMass(s.setupVolume, s.materialIndex), s.setupMass);
+}
+
+struct MaterialRow {
+    const char* name;
+    float density;
+    float restitution;
+    const char* massAtDefaultRadius;
+};
+
+TEST(Materials, TableAndMassesAtTheDefaultRadius) {
+    const std::vector<MaterialRow> rows = {
+        {"Gummi", 1.0f, 1.0f, "4.189"},  {"Alu", 2.7f, 0.4f, "11.310"},
+        {"Blei", 11.4f, 0.2f, "47.752"}, {"Platin", 21.4f, 0.1f, "89.640"},
+        {"Kork", 0.2f, 0.7f, "0.838"},   {"Holz", 0.5f, 0.6f, "2.094"},
+    };
+    const float volume = sphereVolume(0.1f);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const Material& m = kMaterials[i];
+        EXPECT_STREQ(m.name, rows[i].name);
+        EXPECT_EQ(m.density, rows[i].density);
+        EXPECT_EQ(m.restitution, rows[i].restitution);
+        EXPECT_EQ(threeDecimals(materialMass(volume, static_cast<std::int32_t>(i))),
+                  rows[i].massAtDefaultRadius);
+    }
+    // The longest name still leaves room for its terminator.
+    EXPECT_EQ(sizeof kMaterials[0].name, 8u);
+    EXPECT_EQ(std::strlen(kMaterials[3].name) + 1, 7u);
+}
+
+TEST(Materials, VolumeCubesTheFloatRadius) {
+    EXPECT_EQ(sphereVolume(0.5f), static_cast<float>(0.125f * 4.1887903));
+    EXPECT_EQ(sphereVolume(2.0f), static_cast<float>(8.0f * 4.1887903));
+    EXPECT_EQ(sphereVolume(0.0f), 0.0f);
+}
+
+}  // namespace
