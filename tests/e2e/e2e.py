@@ -19,13 +19,16 @@ CONVERT = "/usr/bin/convert"
 IMPORT = "/usr/bin/import"
 
 # Where the scene lands on a 1024 x 768 view with the program's projection
-# (45 degrees, camera 50 units back): the ball starts near pixel (133, 384),
-# the HUD block sits right-aligned at x ~1006 between y ~15 and ~160.
+# (45 degrees, camera 50 units back): the floor grid covers x 141..883 and
+# y 13..755, the ball starts near pixel (133, 384), and the HUD block ends at
+# x ~1006 between y ~15 and ~160. The HUD rectangles below lie right of the
+# grid, so that only text is counted there.
 SCENE = (0, 200, 1024, 568)
-HUD_WHITE = (560, 8, 464, 58)    # rows 1-3
-HUD_RED = (560, 64, 464, 82)     # rows 4-9
-HUD_GREEN = (560, 141, 464, 22)  # row 10
-HUD_MATERIAL = (860, 112, 164, 16)  # row 8, the material name
+HUD_WHITE = (886, 8, 138, 58)     # rows 1-3
+HUD_RED = (886, 64, 138, 82)      # rows 4-9
+HUD_GREEN = (886, 141, 138, 22)   # row 10
+HUD_MATERIAL = (956, 104, 68, 22)  # row 8, the material name
+BELOW_HUD = (886, 170, 138, 598)
 
 
 class Failure(Exception):
@@ -222,9 +225,9 @@ def scenario_windowed(s):
                               (HUD_GREEN, "green", 100)):
         n, _ = shot.select(rect, kind)
         check(n >= least, f"HUD {kind} rows: {n} {kind} pixels, expected at least {least}")
-    # Nothing of the HUD's colours on the left half, where only the scene is.
-    n, _ = shot.select((0, 0, 400, 180), "white")
-    check(n < 50, f"{n} white pixels left of the HUD: is the text right-aligned?")
+    # Right of the grid, below the text block, there is nothing to draw.
+    n, _ = shot.select(BELOW_HUD, "lit")
+    check(n < 20, f"{n} lit pixels right of the grid below the HUD")
     key(win[0], "Escape")
     rc = s.wait_exit()
     check(rc == 0, f"Escape ended the program with exit code {rc}, expected 0")
@@ -251,21 +254,26 @@ def scenario_flight(s):
 
 
 def scenario_wireframe(s):
+    # The ball is a few pixels wide at its start radius: grow it in the editor
+    # until its facets show, then compare the filled and the outlined sphere.
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
+    key(win[0], "r")
+    hold(win[0], "KP_Add", 2.0)
     settle()
     filled = s.screenshot("filled")
+    nf, centre = filled.select(SCENE, "yellow")
+    check(nf > 2000, f"the grown ball shows only {nf} yellow pixels")
     key(win[0], "F3")
     settle()
     lines = s.screenshot("wireframe")
-    nf, _ = filled.select(HUD_WHITE, "white")
-    nl, _ = lines.select(HUD_WHITE, "white")
-    check(nl < nf * 0.8, f"F3 did not outline the glyphs: {nf} -> {nl} white HUD pixels")
+    nl, _ = lines.select(SCENE, "yellow")
+    check(0 < nl < nf * 0.7, f"F3 did not leave the sphere unfilled: {nf} -> {nl} yellow pixels")
     key(win[0], "F3")
     settle()
     again = s.screenshot("filled-again")
-    na, _ = again.select(HUD_WHITE, "white")
-    check(abs(na - nf) < nf * 0.1, f"second F3 did not fill again: {nf} vs {na}")
+    na, _ = again.select(SCENE, "yellow")
+    check(abs(na - nf) < nf * 0.05, f"a second F3 did not fill the sphere again: {nf} vs {na}")
     key(win[0], "Escape")
     check(s.wait_exit() == 0, "exit code not 0")
 
@@ -381,8 +389,37 @@ def scenario_demo(s):
     check(rc == 0, f"exit code {rc}")
 
 
+def scenario_showcase(s):
+    """Not a test: the picture for the README. A bigger ball, launched steeper,
+    seen over the tilted floor."""
+    s.answer_start_question("Escape")
+    win = find_window("Orvanth")
+    settle()
+    key(win[0], "r")
+    hold(win[0], "KP_Add", 0.25)
+    key(win[0], "a")
+    hold(win[0], "Prior", 0.25)
+    key(win[0], "r")
+    focus(win[0])
+    run("xdotool", "mousemove", "512", "560")
+    run("xdotool", "mousedown", "1")
+    for y in range(555, 379, -5):
+        run("xdotool", "mousemove", "512", str(y))
+        time.sleep(0.02)
+    run("xdotool", "mouseup", "1")
+    key(win[0], "g")
+    time.sleep(1.0)
+    shot = s.screenshot("showcase")
+    final = os.path.join(s.artifacts, "showcase.png")
+    os.replace(shot.path, final)
+    print(f"screenshot: {final}")
+    key(win[0], "Escape")
+    check(s.wait_exit() == 0, "exit code not 0")
+
+
 SCENARIOS = {
     "demo": scenario_demo,
+    "showcase": scenario_showcase,
     "windowed": scenario_windowed,
     "flight": scenario_flight,
     "wireframe": scenario_wireframe,
