@@ -15,7 +15,10 @@ start)
         Xvfb ":$n" -screen 0 "${size}x24" -noreset -nolisten tcp >/dev/null 2>&1 &
         pid=$!
         for _ in $(seq 1 100); do
-            if [ -e "/tmp/.X11-unix/X${n}" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+            # Two starts at once may both try the same number: the server is
+            # ours only when its lock file names our process.
+            if [ -e "/tmp/.X11-unix/X${n}" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 &&
+                [ "$(tr -d ' \n' <"/tmp/.X${n}-lock" 2>/dev/null)" = "$pid" ]; then
                 echo "$n $pid" >"$state"
                 exit 0
             fi
