@@ -1,1 +1,197 @@
-// (to be written)
+// Fonts of the Linux layer: CreateFontA, SelectObject, DeleteObject and
+// wglUseFontOutlinesA over fontconfig, FreeType and the GLU tessellator.
+//
+// Supported: outline faces (TrueType, OpenType/CFF) matched by face name,
+// weight, italic and an outline-only precision; codes as Windows-1252; flat,
+// extruded and line-loop glyphs. Not supported: bitmap fonts, text drawing
+// through GDI, other GDI objects. A device context starts with no font
+// selected, so the outline conversion fails on it until a font is selected.
+#include <fontconfig/fontconfig.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <unordered_set>
+
+#include "platform/sdl/font_outline.h"
+#include "platform/sdl/sdl_state.h"
+#include "platform/win32.h"
+
+// The object behind an HFONT: the face fontconfig chose for the request.
+struct HFONT__ {
+    std::string file;
+    int faceIndex = 0;
+    int selections = 0;  // device contexts it is selected into
+};
+
+namespace {
+
+using sdl_layer::OutlineRequest;
+
+std::unordered_set<HFONT>& liveFonts() {
+    static std::unordered_set<HFONT> fonts;
+    return fonts;
+}
+
+bool isLiveFont(HGDIOBJ object) {
+    return liveFonts().count(static_cast<HFONT>(object)) != 0;
+}
+
+// The font selected into a live device context, or null.
+HFONT selectedFont(HDC hdc) {
+    sdl_layer::DeviceContextState* state = sdl_layer::deviceContextState(hdc);
+    if (state == nullptr || state->selectedObject == nullptr) return nullptr;
+    return isLiveFont(state->selectedObject) ? static_cast<HFONT>(state->selectedObject) : nullptr;
+}
+
+bool faceIsOutline(FcPattern* font) {
+    FcBool outline = FcFalse;
+    return FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && outline;
+}
+
+// Fills `result` from the first font of the sorted candidates that is usable.
+bool takeFace(FcPattern* font, bool outlineOnly, HFONT__& result) {
+    if (outlineOnly && !faceIsOutline(font)) return false;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) {
+        return false;
+    }
+    int index = 0;
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    result.file = reinterpret_cast<const char*>(file);
+    result.faceIndex = index;
+    return true;
+}
+
+}  // namespace
+
+HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientation*/, int weight,
+                  DWORD italic, DWORD /*underline*/, DWORD /*strikeOut*/, DWORD /*charSet*/,
+                  DWORD outPrecision, DWORD /*clipPrecision*/, DWORD /*quality*/,
+                  DWORD /*pitchAndFamily*/, LPCSTR faceName) {
+    if (!FcInit()) return nullptr;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) return nullptr;
+
+    if (faceName != nullptr && faceName[0] != '\0') {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
+    } else {
+        // What the Windows font mapper gives a nameless request; fontconfig
+        // knows its metric-compatible substitutes, and sans-serif backs it up.
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Arial"));
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    }
+    if (weight > 0) {
+        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight > 1000 ? 1000 : weight));
+    }
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    const bool outlineOnly = outPrecision == OUT_TT_PRECIS || outPrecision == OUT_TT_ONLY_PRECIS;
+    if (outlineOnly) FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    if (height != 0) FcPatternAddDouble(pattern, FC_PIXEL_SIZE, std::abs(height));
+
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+
+    HFONT__ chosen;
+    bool found = false;
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        found = takeFace(match, outlineOnly, chosen);
+        FcPatternDestroy(match);
+    }
+    if (!found) {
+        // The best match was a bitmap face: walk the ranked list for the
+        // nearest outline one.
+        if (FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
+            for (int i = 0; i < sorted->nfont && !found; ++i) {
+                found = takeFace(sorted->fonts[i], outlineOnly, chosen);
+            }
+            FcFontSetDestroy(sorted);
+        }
+    }
+    FcPatternDestroy(pattern);
+    if (!found) return nullptr;
+
+    HFONT font = new HFONT__(chosen);
+    liveFonts().insert(font);
+    return font;
+}
+
+// Selecting null takes the font out of the context again, back to the state
+// of a fresh one; that is what restoring the "previous" font of a context
+// that had none amounts to. Objects that are not fonts are refused.
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+    sdl_layer::DeviceContextState* state = sdl_layer::deviceContextState(hdc);
+    if (state == nullptr) return nullptr;
+    if (object != nullptr && !isLiveFont(object)) return nullptr;
+    HGDIOBJ previous = state->selectedObject;
+    if (previous != nullptr && isLiveFont(previous)) --static_cast<HFONT>(previous)->selections;
+    if (object != nullptr) ++static_cast<HFONT>(object)->selections;
+    state->selectedObject = object;
+    return previous;
+}
+
+// As on Windows, a font still selected into a context is not deleted.
+BOOL DeleteObject(HGDIOBJ object) {
+    if (object == nullptr || !isLiveFont(object)) return FALSE;
+    HFONT font = static_cast<HFONT>(object);
+    if (font->selections > 0) return FALSE;
+    liveFonts().erase(font);
+    delete font;
+    return TRUE;
+}
+
+BOOL wglUseFontOutlinesA(HDC hdc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
+                         FLOAT extrusion, int format, LPGLYPHMETRICSFLOAT metrics) {
+    if (format != WGL_FONT_POLYGONS && format != WGL_FONT_LINES) return FALSE;
+    if (!(deviation >= 0.0f) || !(extrusion >= 0.0f)) return FALSE;
+    const HFONT font = selectedFont(hdc);
+    if (font == nullptr) return FALSE;
+    // Display lists need a context; without one nothing could be compiled.
+    if (glGetString(GL_VERSION) == nullptr) return FALSE;
+
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return FALSE;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, font->file.c_str(), font->faceIndex, &face) != 0) {
+        FT_Done_FreeType(library);
+        return FALSE;
+    }
+    bool symbolMap = false;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 ||
+        (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 &&
+         !(symbolMap = FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0))) {
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        return FALSE;
+    }
+
+    OutlineRequest request;
+    request.deviationUnits = deviation > 0.0f ? deviation * face->units_per_EM : 1.0;
+    request.extrusion = extrusion;
+    request.lines = format == WGL_FONT_LINES;
+
+    for (DWORD i = 0; i < count; ++i) {
+        const unsigned long code = static_cast<unsigned long>(first) + i;
+        GLYPHMETRICSFLOAT glyphMetrics = {};
+        // Symbol fonts keep their glyphs in the private-use page at F000.
+        unsigned long codePoint = sdl_layer::unicodeFromWindows1252(code);
+        if (symbolMap && codePoint != 0) codePoint = 0xF000 + code;
+        const FT_UInt glyphIndex = codePoint != 0 ? FT_Get_Char_Index(face, codePoint) : 0;
+
+        glNewList(listBase + i, GL_COMPILE);
+        if (glyphIndex != 0 &&
+            FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0) {
+            sdl_layer::compileLoadedGlyph(face, request, glyphMetrics);
+        }
+        glEndList();
+        if (metrics != nullptr) metrics[i] = glyphMetrics;
+    }
+
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return TRUE;
+}
