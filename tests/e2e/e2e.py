@@ -110,8 +110,15 @@ def focus(wid):
 
 
 def key(wid, *names):
+    """Presses each key as a hand does, down for a moment: the program polls its
+    keys once per frame, and a press whose down and up both arrive between two
+    frames (say while the window is still being set up) is never seen."""
     focus(wid)
-    run("xdotool", "key", "--delay", "80", *names)
+    for name in names:
+        run("xdotool", "keydown", name)
+        time.sleep(0.15)
+        run("xdotool", "keyup", name)
+        time.sleep(0.05)
 
 
 def hold(wid, name, seconds):
@@ -177,6 +184,7 @@ class Session:
         self.artifacts = artifacts
         self.scenario = scenario
         self.shots = 0
+        self.probe_path = os.path.join(artifacts, f"{scenario}-probe.png")
         env = dict(os.environ, LANG="C", LC_ALL="C")
         self.log_path = os.path.join(artifacts, f"{scenario}.log")
         self.log = open(self.log_path, "wb")
@@ -188,6 +196,14 @@ class Session:
         path = os.path.join(self.artifacts, f"{self.scenario}-{self.shots:02d}-{label}.png")
         run(IMPORT, "-window", "root", path)
         return Shot(path)
+
+    def wait_for_frames(self):
+        """Waits until the program draws: a mapped window may still be busy
+        opening, and keys typed then reach it before its first frame."""
+        def drawn():
+            run(IMPORT, "-window", "root", self.probe_path)
+            return Shot(self.probe_path).select(HUD_WHITE, "white")[0] > 100
+        wait_until("the first frames", drawn, 20, 0.2)
 
     def answer_start_question(self, keyname):
         box = find_window("Start FullScreen?")
@@ -216,6 +232,7 @@ def settle():
 def scenario_windowed(s):
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
+    s.wait_for_frames()
     x, y, w, h = geometry(win[0])
     check((x, y, w, h) == (0, 0, 1024, 768),
           f"windowed client area is {w}x{h} at ({x}, {y}), expected 1024x768 at (0, 0)")
@@ -236,6 +253,7 @@ def scenario_windowed(s):
 def scenario_flight(s):
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
+    s.wait_for_frames()
     settle()
     before = s.screenshot("paused")
     n0, c0 = before.select(SCENE, "red")
@@ -258,6 +276,7 @@ def scenario_wireframe(s):
     # until its facets show, then compare the filled and the outlined sphere.
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
+    s.wait_for_frames()
     key(win[0], "r")
     hold(win[0], "KP_Add", 2.0)
     settle()
@@ -281,6 +300,7 @@ def scenario_wireframe(s):
 def scenario_editor(s):
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
+    s.wait_for_frames()
     settle()
     viewing = s.screenshot("viewing")
     check(viewing.select(SCENE, "yellow")[0] == 0, "yellow in the scene before the editor is on")
@@ -318,6 +338,7 @@ def scenario_editor(s):
 def scenario_toggle(s):
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
+    s.wait_for_frames()
     key(win[0], "r")
     hold(win[0], "Right", 0.4)
     settle()
@@ -326,6 +347,7 @@ def scenario_toggle(s):
     check(nb > 0, "the editor highlight is missing before the toggle")
     key(win[0], "F1")
     new = find_window("Orvanth", exclude=(win[0],))
+    s.wait_for_frames()
     wait_until("the old window to go", lambda: window_gone(win[0]), 10)
     x, y, w, h = geometry(new[0])
     check((x, y, w, h) == (0, 0, 1024, 768), f"fullscreen window is {w}x{h} at ({x}, {y})")
@@ -342,6 +364,7 @@ def scenario_toggle(s):
 def scenario_fullscreen_start(s):
     s.answer_start_question("Return")
     win = find_window("Orvanth")
+    s.wait_for_frames()
     check(geometry(win[0]) == (0, 0, 1024, 768), "fullscreen window does not cover the screen")
     check("_NET_WM_STATE_FULLSCREEN" in window_state(win[0]), "the window is not fullscreen")
     key(win[0], "Escape")
@@ -355,6 +378,7 @@ def scenario_refused_mode(s):
     s.screenshot("mode-switch-failed")
     key(box[0], "Return")
     win = find_window("Orvanth")
+    s.wait_for_frames()
     check("_NET_WM_STATE_FULLSCREEN" not in window_state(win[0]),
           "the window went fullscreen although the mode was refused")
     x, y, w, h = geometry(win[0])
@@ -366,6 +390,7 @@ def scenario_refused_mode(s):
 def scenario_close_button(s, send_close):
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
+    s.wait_for_frames()
     settle()
     run(send_close, win[0])
     rc = s.wait_exit()
@@ -376,6 +401,7 @@ def scenario_demo(s):
     """Not a test: a short real run that leaves a screenshot, for users without a display."""
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
+    s.wait_for_frames()
     settle()
     key(win[0], "g")
     time.sleep(2.5)
@@ -394,6 +420,7 @@ def scenario_showcase(s):
     seen over the tilted floor."""
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
+    s.wait_for_frames()
     settle()
     key(win[0], "r")
     hold(win[0], "KP_Add", 0.25)
