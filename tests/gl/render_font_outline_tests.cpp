@@ -8,9 +8,7 @@ namespace {
 
 using render_test::Image;
 using render_test::readBackBuffer;
-using render_test::TestWindow;
 
-TestWindow* testWindow = nullptr;
 
 HFONT boldFont() {
     return CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
@@ -24,17 +22,8 @@ int litPixels(const Image& image) {
     return n;
 }
 
-class FontOutlineTest : public ::testing::Test {
+class FontOutlineTest : public render_test::WindowSuite {
 protected:
-    static void SetUpTestSuite() {
-        testWindow = new TestWindow;
-        ASSERT_TRUE(testWindow->openAndInit());
-    }
-    static void TearDownTestSuite() {
-        testWindow->close();
-        delete testWindow;
-        testWindow = nullptr;
-    }
     void SetUp() override {
         ASSERT_NE(testWindow, nullptr);
         ASSERT_TRUE(testWindow->open);

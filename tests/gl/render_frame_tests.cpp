@@ -16,9 +16,7 @@ namespace {
 
 using render_test::Image;
 using render_test::readBackBuffer;
-using render_test::TestWindow;
 
-TestWindow* testWindow = nullptr;
 
 // Where an eye-space point lands in window pixels (GL counts rows from the
 // bottom), for the program's projection: 45 degrees, 4:3, near 1, far 100.
@@ -77,18 +75,8 @@ Colour lineColourNear(const Image& image, int x, int y, int radius) {
 
 const Matrix4 kIdentity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public render_test::WindowSuite {
 protected:
-    static void SetUpTestSuite() {
-        testWindow = new TestWindow;
-        ASSERT_TRUE(testWindow->openAndInit());
-    }
-    static void TearDownTestSuite() {
-        testWindow->close();
-        delete testWindow;
-        testWindow = nullptr;
-    }
-
     void SetUp() override {
         ASSERT_NE(testWindow, nullptr);
         ASSERT_TRUE(testWindow->open);

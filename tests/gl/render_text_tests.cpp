@@ -13,9 +13,7 @@ namespace {
 
 using render_test::Image;
 using render_test::readBackBuffer;
-using render_test::TestWindow;
 
-TestWindow* testWindow = nullptr;
 
 struct Ink {
     int count = 0;
@@ -38,18 +36,8 @@ Ink inkOf(const Image& image, int fromY = 0, int toY = -1) {
     return ink;
 }
 
-class TextTest : public ::testing::Test {
+class TextTest : public render_test::WindowSuite {
 protected:
-    static void SetUpTestSuite() {
-        testWindow = new TestWindow;
-        ASSERT_TRUE(testWindow->openAndInit());
-    }
-    static void TearDownTestSuite() {
-        testWindow->close();
-        delete testWindow;
-        testWindow = nullptr;
-    }
-
     // pixelsPerEm pixels for one unit of model-view space, origin bottom left.
     void SetUp() override {
         ASSERT_NE(testWindow, nullptr);
