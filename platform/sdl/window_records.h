@@ -51,6 +51,8 @@ struct WindowRecord {
     DWORD exStyle;
     LONG_PTR userData;
     bool shown;
+    // The first WM_SIZE has been sent (at creation for a popup, else when shown).
+    bool sizeReported;
     bool destroying;
     bool refusesScreenSaver;
     DeviceContext dc;

@@ -1,11 +1,14 @@
 // Window classes, windows, per-window data, the default window procedure,
 // the screen saver and the tick count.
 //
-// Frames: SDL sizes are client sizes, and on X11 the window manager draws its
-// frame outside the client area. So the layer accounts the frame as nothing:
-// AdjustWindowRectEx leaves a rectangle as it is, and the size given to
-// CreateWindowExA is the client size. A windowed opening at 1024 x 768 thus
-// has exactly that client area, placed at the asked position.
+// Frames: an SDL window is the client area alone. The frame that Windows
+// draws around a window with a caption or a sizing border is accounted here
+// with the metrics of Windows 10 at 96 DPI, so that sizes and positions come
+// out as the shell gets them there: AdjustWindowRectEx grows a client
+// rectangle by the frame, and CreateWindowExA takes the outer rectangle and
+// places its client area inside it, smaller by the frame. With no window
+// manager (a bare X server) the client then sits exactly where it would on
+// Windows; a window manager draws its own frame around it besides.
 #include <cstring>
 
 #include "platform/sdl/window_records.h"
@@ -81,6 +84,63 @@ int freeWindowSlot() {
 }
 
 char arrowCursor;
+
+// The two halves of WS_CAPTION, as the real platform defines them.
+constexpr DWORD kBorderStyle = 0x00800000L;  // WS_BORDER
+constexpr DWORD kDialogFrameStyle = 0x00400000L;  // WS_DLGFRAME
+
+// Windows 10 at 96 DPI: a sizing border is 4 px plus 4 px of padding, a
+// fixed (dialog) frame 3 px, a plain border 1 px, and the caption 23 px.
+constexpr int kSizingFrame = 8;
+constexpr int kFixedFrame = 3;
+constexpr int kThinBorder = 1;
+constexpr int kCaptionHeight = 23;
+
+struct Frame {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// How far the outer rectangle of a window of this style reaches beyond its
+// client area. A popup without border bits has no frame at all. The layer
+// draws no menu bars, so a menu adds nothing.
+Frame frameOf(DWORD style) {
+    int side = 0;
+    if ((style & WS_THICKFRAME) != 0) {
+        side = kSizingFrame;
+    } else if ((style & kDialogFrameStyle) != 0) {
+        side = kFixedFrame;
+    } else if ((style & kBorderStyle) != 0) {
+        side = kThinBorder;
+    }
+    const int caption = (style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
+    return Frame{side, side + caption, side, side};
+}
+
+// Whether the popup's switched mode is the one the display already shows.
+// SDL's fullscreen would then change nothing, yet on X11 it waits about
+// 100 ms when the window is shown and again when it goes, for a window
+// manager's answer that a bare X server never gives. A borderless window over
+// the whole display, marked fullscreen on the X window, looks the same.
+bool displayAlreadyInMode(const SDL_DisplayMode& mode) {
+    SDL_DisplayMode current;
+    if (SDL_GetCurrentDisplayMode(0, &current) != 0) return false;
+    return current.w == mode.w && current.h == mode.h && current.format == mode.format &&
+           (mode.refresh_rate == 0 || current.refresh_rate == mode.refresh_rate);
+}
+
+// The size message that tells a procedure its client area, once per window.
+void reportSize(sdl_layer::WindowRecord* window) {
+    window->sizeReported = true;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    const bool maximized = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0;
+    sdl_layer::sendMessage(window, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                           MAKELPARAM(width, height));
+}
 
 }  // namespace
 
@@ -205,12 +265,15 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
 }
 
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
-    (void)style;
     (void)menu;
     (void)exStyle;
-    // The frame lies outside the client area and belongs to the window
-    // manager: the window's size is its client size.
-    return rect != nullptr ? TRUE : FALSE;
+    if (rect == nullptr) return FALSE;
+    const Frame frame = frameOf(style);
+    rect->left -= frame.left;
+    rect->top -= frame.top;
+    rect->right += frame.right;
+    rect->bottom += frame.bottom;
+    return TRUE;
 }
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
@@ -224,7 +287,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     const SDL_DisplayMode* mode = sdl_layer::switchedDisplayMode();
     const bool fullscreen = (style & WS_POPUP) != 0 && mode != nullptr;
-    if (fullscreen) {
+    const bool sdlFullscreen = fullscreen && !displayAlreadyInMode(*mode);
+    if (sdlFullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
     } else if ((style & WS_CAPTION) != WS_CAPTION) {
         flags |= SDL_WINDOW_BORDERLESS;
@@ -232,13 +296,36 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (!fullscreen && (style & WS_THICKFRAME) != 0) flags |= SDL_WINDOW_RESIZABLE;
     if ((exStyle & WS_EX_TOPMOST) != 0) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
 
+    // A fullscreen popup covers the display whatever it asked for; any other
+    // window's client area lies inside the asked rectangle, within its frame.
+    // SDL has no empty windows: a frame that eats the whole rectangle still
+    // leaves one pixel.
+    int clientX = x;
+    int clientY = y;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    if (fullscreen) {
+        SDL_Rect bounds = {0, 0, mode->w, mode->h};
+        if (!sdlFullscreen) SDL_GetDisplayBounds(0, &bounds);
+        clientX = bounds.x;
+        clientY = bounds.y;
+        clientWidth = mode->w;
+        clientHeight = mode->h;
+    } else {
+        const Frame frame = frameOf(style);
+        clientX = x + frame.left;
+        clientY = y + frame.top;
+        clientWidth = width - frame.left - frame.right;
+        clientHeight = height - frame.top - frame.bottom;
+    }
+    if (clientWidth < 1) clientWidth = 1;
+    if (clientHeight < 1) clientHeight = 1;
+
     sdl_layer::setGlWindowAttributes();
-    const int clientWidth = fullscreen ? mode->w : (width > 0 ? width : 1);
-    const int clientHeight = fullscreen ? mode->h : (height > 0 ? height : 1);
-    SDL_Window* sdlWindow = SDL_CreateWindow(windowName != nullptr ? windowName : "", x, y,
-                                             clientWidth, clientHeight, flags);
+    SDL_Window* sdlWindow = SDL_CreateWindow(windowName != nullptr ? windowName : "", clientX,
+                                             clientY, clientWidth, clientHeight, flags);
     if (sdlWindow == nullptr) return nullptr;
-    if (fullscreen && SDL_SetWindowDisplayMode(sdlWindow, mode) != 0) {
+    if (sdlFullscreen && SDL_SetWindowDisplayMode(sdlWindow, mode) != 0) {
         SDL_DestroyWindow(sdlWindow);
         return nullptr;
     }
@@ -275,6 +362,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     if (sdl_layer::windowFromHandle(hwnd) == nullptr) return nullptr;
+    // A popup learns its size right after WM_CREATE; an overlapped window
+    // only when it is first shown.
+    if ((style & WS_POPUP) != 0) {
+        reportSize(window);
+        if (sdl_layer::windowFromHandle(hwnd) == nullptr) return nullptr;
+    }
     if ((style & WS_VISIBLE) != 0) ShowWindow(hwnd, SW_SHOW);
     return hwnd;
 }
@@ -291,12 +384,8 @@ BOOL ShowWindow(HWND hwnd, int showCommand) {
     SDL_ShowWindow(window->sdlWindow);
     window->shown = true;
     if (!wasShown) {
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(window->sdlWindow, &width, &height);
-        const bool maximized = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0;
-        sdl_layer::sendMessage(window, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                               MAKELPARAM(width, height));
+        // Showing again after a hide changes no size and tells none.
+        if (!window->sizeReported) reportSize(window);
         if (sdl_layer::windowFromHandle(hwnd) == window) askForScreenSaver(window);
     }
     return wasShown;

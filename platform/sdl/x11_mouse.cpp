@@ -87,9 +87,10 @@ void markNativeFullscreen(WindowRecord* window) {
     if (SDL_GetWindowWMInfo(window->sdlWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
         return;
     }
-    // SDL tells only a running window manager that the window is fullscreen;
-    // the state is also written on the window itself before it is mapped, so
-    // that it holds with or without one.
+    // SDL tells only a running window manager that the window is fullscreen,
+    // and a popup that needs no mode change is not SDL-fullscreen at all; the
+    // state is written on the window itself before it is mapped, so that it
+    // holds with or without a window manager.
     Display* display = info.info.x11.display;
     const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
     const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);

@@ -7,6 +7,11 @@ The program is started, its start-up question answered with the keyboard, keys
 are typed with xdotool, and what the user would see is judged from screenshots
 of the root window. Every wait has a deadline, so a broken program fails the
 scenario instead of hanging it. Screenshots are kept in ARTIFACTS_DIR.
+
+A windowed client area lies inside the window's frame, at (8, 31) on a screen
+without window manager, and on a 1024 x 768 screen it reaches past the edge:
+the windowed scenarios run on a larger screen, and every region below is taken
+relative to the client area's top-left corner as xwininfo reports it.
 """
 import os
 import re
@@ -18,7 +23,8 @@ import time
 CONVERT = "/usr/bin/convert"
 IMPORT = "/usr/bin/import"
 
-# Where the scene lands on a 1024 x 768 view with the program's projection
+# Where the scene lands on a 1024 x 768 view with the program's projection, in
+# client coordinates
 # (45 degrees, camera 50 units back): the floor grid covers x 141..883 and
 # y 13..755, the ball starts near pixel (133, 384), and the HUD block ends at
 # x ~1006 between y ~15 and ~160. The HUD rectangles below lie right of the
@@ -29,6 +35,13 @@ HUD_RED = (886, 64, 138, 82)      # rows 4-9
 HUD_GREEN = (886, 141, 138, 22)   # row 10
 HUD_MATERIAL = (956, 104, 68, 22)  # row 8, the material name
 BELOW_HUD = (886, 170, 138, 598)
+HUD_TEXT = (886, 0, 138, 170)     # all rows
+# Where the edited ball is sought across the fullscreen toggle: the part of the
+# scene that stays on a 1024 x 768 screen with the windowed client at (8, 31).
+TOGGLE_SCENE = (0, 200, 1000, 500)
+# The windowed client area, at the asked 1024 x 768 within a frame whose
+# top-left corner is at (0, 0).
+WINDOWED_CLIENT = (8, 31, 1024, 768)
 
 
 class Failure(Exception):
@@ -94,11 +107,17 @@ def window_gone(wid):
 
 
 def geometry(wid):
+    """The client area: (x, y, width, height), x and y on the screen."""
     out = run("xwininfo", "-id", wid)
     def field(label):
         return int(re.search(label + r":\s+(-?\d+)", out).group(1))
     return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
             field("Width"), field("Height"))
+
+
+def client_origin(wid):
+    x, y, _, _ = geometry(wid)
+    return x, y
 
 
 def window_state(wid):
@@ -130,8 +149,12 @@ def hold(wid, name, seconds):
 
 # ---------------------------------------------------------------- pictures
 class Shot:
-    def __init__(self, path):
+    """A screenshot of the root window, read in the coordinates of one client
+    area whose top-left corner lies at origin on the screen."""
+
+    def __init__(self, path, origin=(0, 0)):
         self.path = path
+        self.origin = origin
         data = subprocess.run([CONVERT, path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
                               check=True, timeout=30).stdout
         # P6 header: magic, width, height, maxval, each separated by white space.
@@ -148,14 +171,14 @@ class Shot:
         self.width, self.height = int(fields[1]), int(fields[2])
         self.pixels = data[pos:]
 
-    def pixel(self, x, y):
-        i = (y * self.width + x) * 3
-        return self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
-
     def select(self, rect, kind):
-        """The count and centroid of the pixels of one colour kind in rect."""
+        """The count and centroid of the pixels of one colour kind in rect, both
+        in client coordinates; what lies off the screen is not counted."""
         test = KINDS[kind]
+        ox, oy = self.origin
         x0, y0, w, h = rect
+        x0 += ox
+        y0 += oy
         n = sx = sy = 0
         for y in range(max(0, y0), min(self.height, y0 + h)):
             row = y * self.width
@@ -165,7 +188,7 @@ class Shot:
                     n += 1
                     sx += x
                     sy += y
-        return n, ((sx / n, sy / n) if n else None)
+        return n, ((sx / n - ox, sy / n - oy) if n else None)
 
 
 KINDS = {
@@ -191,19 +214,31 @@ class Session:
         self.process = subprocess.Popen([program], env=env, stdout=self.log, stderr=self.log,
                                         start_new_session=True)
 
-    def screenshot(self, label):
+    def screenshot(self, label, wid=None):
+        """The whole screen, read relative to the client area of window wid."""
         self.shots += 1
         path = os.path.join(self.artifacts, f"{self.scenario}-{self.shots:02d}-{label}.png")
+        origin = client_origin(wid) if wid is not None else (0, 0)
         run(IMPORT, "-window", "root", path)
-        return Shot(path)
+        return Shot(path, origin)
 
-    def wait_for_frames(self):
+    def wait_for_frames(self, wid, rect=HUD_WHITE, kind="white", least=100):
         """Waits until the program draws: a mapped window may still be busy
         opening, and keys typed then reach it before its first frame."""
+        origin = client_origin(wid)
         def drawn():
             run(IMPORT, "-window", "root", self.probe_path)
-            return Shot(self.probe_path).select(HUD_WHITE, "white")[0] > 100
+            return Shot(self.probe_path, origin).select(rect, kind)[0] > least
         wait_until("the first frames", drawn, 20, 0.2)
+
+    def keep_client_picture(self, shot, wid, name):
+        """Crops the client area of window wid out of a screenshot, as far as it
+        is on the screen, and keeps it as name in the artifacts."""
+        x, y, w, h = geometry(wid)
+        final = os.path.join(self.artifacts, name)
+        run(CONVERT, shot.path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", final)
+        os.remove(shot.path)
+        return final
 
     def answer_start_question(self, keyname):
         box = find_window("Start FullScreen?")
@@ -232,12 +267,13 @@ def settle():
 def scenario_windowed(s):
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
-    s.wait_for_frames()
+    s.wait_for_frames(win[0])
     x, y, w, h = geometry(win[0])
-    check((x, y, w, h) == (0, 0, 1024, 768),
-          f"windowed client area is {w}x{h} at ({x}, {y}), expected 1024x768 at (0, 0)")
+    check((x, y, w, h) == WINDOWED_CLIENT,
+          f"windowed client area is {w}x{h} at ({x}, {y}), expected 1024x768 at (8, 31), "
+          "inside a frame at (0, 0)")
     settle()
-    shot = s.screenshot("windowed")
+    shot = s.screenshot("windowed", win[0])
     for rect, kind, least in ((HUD_WHITE, "white", 300), (HUD_RED, "red", 500),
                               (HUD_GREEN, "green", 100)):
         n, _ = shot.select(rect, kind)
@@ -253,17 +289,17 @@ def scenario_windowed(s):
 def scenario_flight(s):
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
-    s.wait_for_frames()
+    s.wait_for_frames(win[0])
     settle()
-    before = s.screenshot("paused")
+    before = s.screenshot("paused", win[0])
     n0, c0 = before.select(SCENE, "red")
     check(n0 > 0, "no red ball or velocity line in the scene")
     settle()
-    still = s.screenshot("still-paused")
+    still = s.screenshot("still-paused", win[0])
     check(still.select(SCENE, "red") == (n0, c0), "the ball moved while paused")
     key(win[0], "g")
     time.sleep(1.5)
-    after = s.screenshot("flying")
+    after = s.screenshot("flying", win[0])
     n1, c1 = after.select(SCENE, "red")
     check(n1 > 0 and c1 is not None, "the ball vanished after G")
     check(c1[0] > c0[0] + 20, f"after G the ball did not fly right: centroid {c0} -> {c1}")
@@ -276,21 +312,21 @@ def scenario_wireframe(s):
     # until its facets show, then compare the filled and the outlined sphere.
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
-    s.wait_for_frames()
+    s.wait_for_frames(win[0])
     key(win[0], "r")
     hold(win[0], "KP_Add", 2.0)
     settle()
-    filled = s.screenshot("filled")
+    filled = s.screenshot("filled", win[0])
     nf, centre = filled.select(SCENE, "yellow")
     check(nf > 2000, f"the grown ball shows only {nf} yellow pixels")
     key(win[0], "F3")
     settle()
-    lines = s.screenshot("wireframe")
+    lines = s.screenshot("wireframe", win[0])
     nl, _ = lines.select(SCENE, "yellow")
     check(0 < nl < nf * 0.7, f"F3 did not leave the sphere unfilled: {nf} -> {nl} yellow pixels")
     key(win[0], "F3")
     settle()
-    again = s.screenshot("filled-again")
+    again = s.screenshot("filled-again", win[0])
     na, _ = again.select(SCENE, "yellow")
     check(abs(na - nf) < nf * 0.05, f"a second F3 did not fill the sphere again: {nf} vs {na}")
     key(win[0], "Escape")
@@ -300,34 +336,34 @@ def scenario_wireframe(s):
 def scenario_editor(s):
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
-    s.wait_for_frames()
+    s.wait_for_frames(win[0])
     settle()
-    viewing = s.screenshot("viewing")
+    viewing = s.screenshot("viewing", win[0])
     check(viewing.select(SCENE, "yellow")[0] == 0, "yellow in the scene before the editor is on")
     key(win[0], "r")
     settle()
-    editing = s.screenshot("editing")
+    editing = s.screenshot("editing", win[0])
     ny, cy = editing.select(SCENE, "yellow")
     check(ny > 0, "R did not highlight the ball in yellow")
     hold(win[0], "Right", 0.5)
     settle()
-    moved = s.screenshot("moved-right")
+    moved = s.screenshot("moved-right", win[0])
     ny2, cy2 = moved.select(SCENE, "yellow")
     check(ny2 > 0 and cy2[0] > cy[0] + 5, f"Right arrow did not move the ball: {cy} -> {cy2}")
     hold(win[0], "KP_Add", 0.4)
     settle()
-    bigger = s.screenshot("bigger")
+    bigger = s.screenshot("bigger", win[0])
     ny3, _ = bigger.select(SCENE, "yellow")
     check(ny3 > ny2 * 2, f"numpad plus did not grow the ball: {ny2} -> {ny3} yellow pixels")
     name_before = bigger.select(HUD_MATERIAL, "red")[0]
     key(win[0], "KP_Multiply")
     settle()
-    material = s.screenshot("next-material")
+    material = s.screenshot("next-material", win[0])
     name_after = material.select(HUD_MATERIAL, "red")[0]
     check(name_after != name_before, "numpad multiply did not change the material name")
     key(win[0], "a")
     settle()
-    velocity = s.screenshot("edit-velocity")
+    velocity = s.screenshot("edit-velocity", win[0])
     n_line, _ = velocity.select(SCENE, "yellow")
     n_red, _ = velocity.select(SCENE, "red")
     check(n_line > 0 and n_red > 0, "A did not move the highlight to the velocity line")
@@ -338,23 +374,24 @@ def scenario_editor(s):
 def scenario_toggle(s):
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
-    s.wait_for_frames()
+    s.wait_for_frames(win[0])
     key(win[0], "r")
     hold(win[0], "Right", 0.4)
     settle()
-    before = s.screenshot("before-toggle")
-    nb, cb = before.select(SCENE, "yellow")
+    check(geometry(win[0]) == WINDOWED_CLIENT, "the windowed client area is not at (8, 31)")
+    before = s.screenshot("before-toggle", win[0])
+    nb, cb = before.select(TOGGLE_SCENE, "yellow")
     check(nb > 0, "the editor highlight is missing before the toggle")
     key(win[0], "F1")
     new = find_window("Orvanth", exclude=(win[0],))
-    s.wait_for_frames()
+    s.wait_for_frames(new[0])
     wait_until("the old window to go", lambda: window_gone(win[0]), 10)
     x, y, w, h = geometry(new[0])
     check((x, y, w, h) == (0, 0, 1024, 768), f"fullscreen window is {w}x{h} at ({x}, {y})")
     check("_NET_WM_STATE_FULLSCREEN" in window_state(new[0]), "the new window is not fullscreen")
     settle()
-    after = s.screenshot("after-toggle")
-    na, ca = after.select(SCENE, "yellow")
+    after = s.screenshot("after-toggle", new[0])
+    na, ca = after.select(TOGGLE_SCENE, "yellow")
     check(na > 0 and abs(ca[0] - cb[0]) < 2 and abs(ca[1] - cb[1]) < 2,
           f"the ball did not keep its place across the toggle: {cb} -> {ca}")
     key(new[0], "Escape")
@@ -364,7 +401,7 @@ def scenario_toggle(s):
 def scenario_fullscreen_start(s):
     s.answer_start_question("Return")
     win = find_window("Orvanth")
-    s.wait_for_frames()
+    s.wait_for_frames(win[0])
     check(geometry(win[0]) == (0, 0, 1024, 768), "fullscreen window does not cover the screen")
     check("_NET_WM_STATE_FULLSCREEN" in window_state(win[0]), "the window is not fullscreen")
     key(win[0], "Escape")
@@ -378,11 +415,16 @@ def scenario_refused_mode(s):
     s.screenshot("mode-switch-failed")
     key(box[0], "Return")
     win = find_window("Orvanth")
-    s.wait_for_frames()
+    # The viewport keeps 1024 x 768 in the smaller client area, so the top of
+    # the HUD lies above it: any of its text right of the grid tells a frame.
+    s.wait_for_frames(win[0], HUD_TEXT, "lit", 300)
     check("_NET_WM_STATE_FULLSCREEN" not in window_state(win[0]),
           "the window went fullscreen although the mode was refused")
+    # The rectangle was not adjusted: 1024 x 768 is the outer size, and the
+    # client area is smaller by the frame and the caption.
     x, y, w, h = geometry(win[0])
-    check(w <= 1024 and h <= 768, f"the framed window is {w}x{h}, larger than 1024x768")
+    check((x, y, w, h) == (8, 31, 1008, 729),
+          f"the framed window's client area is {w}x{h} at ({x}, {y}), expected 1008x729 at (8, 31)")
     key(win[0], "Escape")
     check(s.wait_exit() == 0, "exit code not 0")
 
@@ -390,7 +432,7 @@ def scenario_refused_mode(s):
 def scenario_close_button(s, send_close):
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
-    s.wait_for_frames()
+    s.wait_for_frames(win[0])
     settle()
     run(send_close, win[0])
     rc = s.wait_exit()
@@ -401,13 +443,12 @@ def scenario_demo(s):
     """Not a test: a short real run that leaves a screenshot, for users without a display."""
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
-    s.wait_for_frames()
+    s.wait_for_frames(win[0])
     settle()
     key(win[0], "g")
     time.sleep(2.5)
-    shot = s.screenshot("demo")
-    final = os.path.join(s.artifacts, "orvanth-screenshot.png")
-    os.replace(shot.path, final)
+    shot = s.screenshot("demo", win[0])
+    final = s.keep_client_picture(shot, win[0], "orvanth-screenshot.png")
     print(f"screenshot: {final}")
     key(win[0], "Escape")
     rc = s.wait_exit()
@@ -420,7 +461,7 @@ def scenario_showcase(s):
     seen over the tilted floor."""
     s.answer_start_question("Escape")
     win = find_window("Orvanth")
-    s.wait_for_frames()
+    s.wait_for_frames(win[0])
     settle()
     key(win[0], "r")
     hold(win[0], "KP_Add", 0.25)
@@ -428,17 +469,16 @@ def scenario_showcase(s):
     hold(win[0], "Prior", 0.25)
     key(win[0], "r")
     focus(win[0])
-    run("xdotool", "mousemove", "512", "560")
+    run("xdotool", "mousemove", "--window", win[0], "512", "560")
     run("xdotool", "mousedown", "1")
     for y in range(555, 379, -5):
-        run("xdotool", "mousemove", "512", str(y))
+        run("xdotool", "mousemove", "--window", win[0], "512", str(y))
         time.sleep(0.02)
     run("xdotool", "mouseup", "1")
     key(win[0], "g")
     time.sleep(1.0)
-    shot = s.screenshot("showcase")
-    final = os.path.join(s.artifacts, "showcase.png")
-    os.replace(shot.path, final)
+    shot = s.screenshot("showcase", win[0])
+    final = s.keep_client_picture(shot, win[0], "showcase.png")
     print(f"screenshot: {final}")
     key(win[0], "Escape")
     check(s.wait_exit() == 0, "exit code not 0")

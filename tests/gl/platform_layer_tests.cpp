@@ -115,10 +115,11 @@ TEST_F(LayerWindowTest, CreateShowPostAndDestroyDeliverTheirMessages) {
     EXPECT_EQ(GetWindowLongPtrA(hwnd, GWLP_USERDATA), address);
 
     // Showing sends the client size at once, then asks about the screen saver.
+    // The 640 x 480 asked for is the outer size; the frame takes 16 x 39 of it.
     ShowWindow(hwnd, SW_SHOWNORMAL);
     const int size = findRecorded(WM_SIZE, SIZE_RESTORED);
     ASSERT_GE(size, 0);
-    EXPECT_EQ(recorded[size].lParam, MAKELPARAM(640, 480));
+    EXPECT_EQ(recorded[size].lParam, MAKELPARAM(624, 441));
     EXPECT_GT(findRecorded(WM_SYSCOMMAND, SC_SCREENSAVE), size);
 
     // Posted messages come back in posting order, WM_QUIT as any other;
@@ -282,7 +283,8 @@ TEST_F(LayerWindowTest, MouseArrivesInClientCoordinatesWithButtonBits) {
         {"mousedown 3", WM_RBUTTONDOWN, MK_RBUTTON, 120, 60},
         {"mousemove --window %W 300 400", WM_MOUSEMOVE, MK_RBUTTON, 300, 400},
         {"mouseup 3", WM_RBUTTONUP, 0, 300, 400},
-        {"mousemove --window %W 639 479", WM_MOUSEMOVE, 0, 639, 479},
+        // The far corner of the 624 x 441 client area.
+        {"mousemove --window %W 623 440", WM_MOUSEMOVE, 0, 623, 440},
     };
     for (const MouseStep& step : steps) {
         std::string command = step.command;
@@ -317,7 +319,7 @@ TEST_F(LayerWindowTest, ButtonReleasedOutsideTheWindowSendsNoButtonUp) {
     ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(xid) + " 200 200"));
     ASSERT_TRUE(xdotool("mousedown 1"));
     ASSERT_TRUE(pumpUntil(hwnd, [] { return findRecorded(WM_LBUTTONDOWN, MK_LBUTTON) >= 0; }, kWait));
-    // Out of the 640 x 480 client area, released there, and back in.
+    // Out of the client area, released there, and back in.
     ASSERT_TRUE(xdotool("mousemove 900 700"));
     ASSERT_TRUE(xdotool("mouseup 1"));
     recorded.clear();
@@ -446,6 +448,118 @@ TEST_F(LayerWindowTest, GlContextIsDoubleBufferedRgbaWithDepth) {
     EXPECT_EQ(ReleaseDC(hwnd, hdc), 1);
 }
 
+// ------------------------------------------------------------------- frames
+
+// The fixed dialog frame: a caption without a sizing border.
+constexpr DWORD kFixedFrameStyle = WS_CAPTION | WS_SYSMENU;
+
+struct AdjustCase {
+    const char* what;
+    DWORD style;
+    RECT client;
+    RECT outer;
+};
+
+TEST(WindowFrameTest, AdjustWindowRectExGrowsTheClientByTheFrame) {
+    const AdjustCase cases[] = {
+        {"overlapped window", WS_OVERLAPPEDWINDOW, {0, 0, 1024, 768}, {-8, -31, 1032, 776}},
+        {"overlapped window off the origin", WS_OVERLAPPEDWINDOW, {100, 50, 740, 530},
+         {92, 19, 748, 538}},
+        {"fixed dialog frame", kFixedFrameStyle, {0, 0, 1024, 768}, {-3, -26, 1027, 771}},
+        {"sizing border without caption", WS_POPUP | WS_THICKFRAME, {0, 0, 1024, 768},
+         {-8, -8, 1032, 776}},
+        {"popup", WS_POPUP, {0, 0, 1024, 768}, {0, 0, 1024, 768}},
+    };
+    for (const AdjustCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RECT rect = c.client;
+        ASSERT_TRUE(AdjustWindowRectEx(&rect, c.style, FALSE, WS_EX_APPWINDOW));
+        EXPECT_EQ(rect.left, c.outer.left);
+        EXPECT_EQ(rect.top, c.outer.top);
+        EXPECT_EQ(rect.right, c.outer.right);
+        EXPECT_EQ(rect.bottom, c.outer.bottom);
+    }
+    EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW));
+}
+
+struct FrameCase {
+    const char* what;
+    DWORD style;
+    RECT outer;  // as CreateWindowExA takes it: x, y and x + width, y + height
+    int clientX;
+    int clientY;
+    int clientWidth;
+    int clientHeight;
+    bool sizedAtCreation;  // the first WM_SIZE comes inside CreateWindowExA
+};
+
+// The client area lies inside the outer rectangle, and a popup learns its size
+// at creation while an overlapped window learns it from ShowWindow.
+TEST(WindowFrameTest, ClientAreaLiesInsideTheOuterRectangle) {
+    const FrameCase cases[] = {
+        {"overlapped window adjusted for 1024 x 768", WS_OVERLAPPEDWINDOW, {0, 0, 1040, 807}, 8, 31,
+         1024, 768, false},
+        {"overlapped window of outer size 1024 x 768", WS_OVERLAPPEDWINDOW, {0, 0, 1024, 768}, 8, 31,
+         1008, 729, false},
+        {"fixed dialog frame", kFixedFrameStyle, {10, 20, 410, 320}, 13, 46, 394, 271, false},
+        {"popup", WS_POPUP, {40, 30, 340, 230}, 40, 30, 300, 200, true},
+    };
+    ASSERT_TRUE(registerTestClass());
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded.clear();
+        const char* title = "Layer Frame Window";
+        HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, kClassName, title, c.style, c.outer.left,
+                                    c.outer.top, c.outer.right - c.outer.left,
+                                    c.outer.bottom - c.outer.top, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        const LPARAM clientSize = MAKELPARAM(c.clientWidth, c.clientHeight);
+        // WM_CREATE carries the outer size, as it was asked for.
+        ASSERT_GE(recorded.size(), 1u);
+        EXPECT_EQ(recorded[0].message, static_cast<UINT>(WM_CREATE));
+        EXPECT_EQ(recorded[0].createWidth, c.outer.right - c.outer.left);
+        EXPECT_EQ(recorded[0].createHeight, c.outer.bottom - c.outer.top);
+        if (c.sizedAtCreation) {
+            ASSERT_EQ(recorded.size(), 2u);
+            EXPECT_EQ(recorded[1].message, static_cast<UINT>(WM_SIZE));
+            EXPECT_EQ(recorded[1].wParam, static_cast<WPARAM>(SIZE_RESTORED));
+            EXPECT_EQ(recorded[1].lParam, clientSize);
+        } else {
+            EXPECT_EQ(recorded.size(), 1u);
+        }
+
+        const size_t beforeShow = recorded.size();
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        const int shownSize = findRecorded(WM_SIZE, SIZE_RESTORED, beforeShow);
+        if (c.sizedAtCreation) {
+            EXPECT_EQ(shownSize, -1) << "ShowWindow sent a second WM_SIZE";
+        } else {
+            ASSERT_GE(shownSize, 0);
+            EXPECT_EQ(recorded[shownSize].lParam, clientSize);
+            EXPECT_EQ(findRecorded(WM_SIZE, SIZE_RESTORED, shownSize + 1), -1);
+        }
+
+        const unsigned long xid = findXWindow(title, kWait);
+        ASSERT_NE(xid, 0u);
+        const platform_test::XGeometry geometry = platform_test::xGeometry(xid);
+        ASSERT_TRUE(geometry.found);
+        EXPECT_EQ(geometry.x, c.clientX);
+        EXPECT_EQ(geometry.y, c.clientY);
+        EXPECT_EQ(geometry.width, c.clientWidth);
+        EXPECT_EQ(geometry.height, c.clientHeight);
+
+        // Hidden and shown again, the window has not changed size and says nothing.
+        ShowWindow(hwnd, SW_HIDE);
+        const size_t beforeReshow = recorded.size();
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        EXPECT_EQ(findRecorded(WM_SIZE, SIZE_RESTORED, beforeReshow), -1);
+
+        EXPECT_TRUE(DestroyWindow(hwnd));
+        EXPECT_TRUE(pollUntil([&] { return !platform_test::xGeometry(xid).found; }, kWait));
+    }
+    EXPECT_TRUE(UnregisterClassA(kClassName, nullptr));
+}
+
 // ------------------------------------------------------------- display modes
 
 DEVMODEA modeRecord(int width, int height, int bitsPerPixel) {
@@ -499,10 +613,12 @@ TEST(DisplayModeTest, PopupAfterTheSwitchCoversTheScreen) {
     HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_TOPMOST, kClassName, title, WS_POPUP, 0, 0,
                                 screenWidth, screenHeight, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
-    ShowWindow(hwnd, SW_SHOWNORMAL);
+    // Its size comes with its creation, and showing it sends no other.
     const int size = findRecorded(WM_SIZE, SIZE_RESTORED);
     ASSERT_GE(size, 0);
     EXPECT_EQ(recorded[size].lParam, MAKELPARAM(screenWidth, screenHeight));
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    EXPECT_EQ(findRecorded(WM_SIZE, SIZE_RESTORED, size + 1), -1);
 
     const unsigned long xid = findXWindow(title, kWait);
     ASSERT_NE(xid, 0u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "app/gl_window.h"
 #include "app/requests.h"
 #include "app/window_proc.h"
+#include "platform/gl.h"
 #include "platform/win32.h"
 #include "scene/arcball.h"
 #include "tests/gl/platform_test_support.h"
@@ -142,18 +144,23 @@ void expectOpenGlState(int width, int height) {
     EXPECT_EQ(viewport[3], height);
 }
 
-// On either screen: a windowed opening has a 1024 x 768 client area at (0, 0).
+void expectClientArea(unsigned long xid, int x, int y, int width, int height) {
+    const platform_test::XGeometry geometry = platform_test::xGeometry(xid);
+    ASSERT_TRUE(geometry.found);
+    EXPECT_EQ(geometry.x, x);
+    EXPECT_EQ(geometry.y, y);
+    EXPECT_EQ(geometry.width, width);
+    EXPECT_EQ(geometry.height, height);
+}
+
+// On either screen: a windowed opening has a 1024 x 768 client area, inside
+// a frame whose top-left corner is at (0, 0).
 TEST_F(ShellWindowTest, WindowedOpeningHasTheRequestedClientArea) {
     ErrorBoxWatcher boxes;
     openWindowed();
     expectOpenGlState(1024, 768);
     EXPECT_EQ(window.visible, 1);
-    const platform_test::XGeometry geometry = platform_test::xGeometry(xid);
-    ASSERT_TRUE(geometry.found);
-    EXPECT_EQ(geometry.x, 0);
-    EXPECT_EQ(geometry.y, 0);
-    EXPECT_EQ(geometry.width, 1024);
-    EXPECT_EQ(geometry.height, 768);
+    expectClientArea(xid, 8, 31, 1024, 768);
     EXPECT_EQ(netWmState().find("_NET_WM_STATE_ABOVE"), std::string::npos);
     EXPECT_EQ(boxes.seen(), 0);
 
@@ -200,13 +207,47 @@ TEST_F(ShellWindowTest, RefusedModeSwitchShowsTheMessageAndOpensFramed) {
     EXPECT_EQ(fullscreenRequest, 1);
     xid = findXWindow("Orvanth", kWait);
     ASSERT_NE(xid, 0u);
-    expectOpenGlState(1024, 768);
-    const platform_test::XGeometry geometry = platform_test::xGeometry(xid);
-    EXPECT_EQ(geometry.x, 0);
-    EXPECT_EQ(geometry.y, 0);
-    EXPECT_EQ(geometry.width, 1024);
-    EXPECT_EQ(geometry.height, 768);
+    // The rectangle is not adjusted on this path: 1024 x 768 is the outer
+    // size, and the client area is smaller by the frame and the caption.
+    expectClientArea(xid, 8, 31, 1008, 729);
     EXPECT_EQ(netWmState().find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    // The viewport keeps the requested size until the next size message...
+    expectOpenGlState(1024, 768);
+    // ...and then follows the true client area.
+    ASSERT_TRUE(xdotool("windowsize --sync " + std::to_string(xid) + " 900 700"));
+    EXPECT_TRUE(pumpUntil([] {
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        return viewport[2] == 900 && viewport[3] == 700;
+    }));
+    expectOpenGlState(900, 700);
+}
+
+// A client area dragged down to no height: the aspect is taken as if it
+// were one pixel high, so the projection stays finite.
+TEST_F(ShellWindowTest, ZeroHeightClientGivesTheProjectionOfHeightOne) {
+    openWindowed();
+    resizeViewport(800, 0);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 800);
+    EXPECT_EQ(viewport[3], 0);
+    GLfloat projection[16] = {};
+    glMatrixMode(GL_PROJECTION);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glLoadIdentity();
+    gluPerspective(45.0, 800.0, 1.0, 100.0);
+    GLfloat expected[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, expected);
+    glMatrixMode(GL_MODELVIEW);
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(std::isfinite(projection[i]));
+        EXPECT_EQ(projection[i], expected[i]);
+    }
+    // 1 / tan(22.5 degrees) over the aspect, and the same unscaled.
+    EXPECT_NEAR(projection[0], 2.4142136f / 800.0f, 1e-7f);
+    EXPECT_NEAR(projection[5], 2.4142136f, 1e-6f);
 }
 
 TEST_F(ShellWindowTest, KeysReachKeyStateWithTheirCodes) {
