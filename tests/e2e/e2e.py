@@ -245,6 +245,19 @@ class Session:
         key(box[0], keyname)
         wait_until("the start-up question to close", lambda: window_gone(box[0]), 10)
 
+    def open_windowed(self):
+        """Answers the start-up question with No and returns the window once it draws."""
+        self.answer_start_question("Escape")
+        win = find_window("Orvanth")
+        self.wait_for_frames(win[0])
+        return win
+
+    def quit(self, win):
+        """Ends the program with Escape, as a user does; it must end with 0."""
+        key(win[0], "Escape")
+        rc = self.wait_exit()
+        check(rc == 0, f"Escape ended the program with exit code {rc}, expected 0")
+
     def wait_exit(self, timeout=15.0):
         try:
             return self.process.wait(timeout)
@@ -265,9 +278,7 @@ def settle():
 
 # --------------------------------------------------------------- scenarios
 def scenario_windowed(s):
-    s.answer_start_question("Escape")
-    win = find_window("Orvanth")
-    s.wait_for_frames(win[0])
+    win = s.open_windowed()
     x, y, w, h = geometry(win[0])
     check((x, y, w, h) == WINDOWED_CLIENT,
           f"windowed client area is {w}x{h} at ({x}, {y}), expected 1024x768 at (8, 31), "
@@ -281,15 +292,11 @@ def scenario_windowed(s):
     # Right of the grid, below the text block, there is nothing to draw.
     n, _ = shot.select(BELOW_HUD, "lit")
     check(n < 20, f"{n} lit pixels right of the grid below the HUD")
-    key(win[0], "Escape")
-    rc = s.wait_exit()
-    check(rc == 0, f"Escape ended the program with exit code {rc}, expected 0")
+    s.quit(win)
 
 
 def scenario_flight(s):
-    s.answer_start_question("Escape")
-    win = find_window("Orvanth")
-    s.wait_for_frames(win[0])
+    win = s.open_windowed()
     settle()
     before = s.screenshot("paused", win[0])
     n0, c0 = before.select(SCENE, "red")
@@ -303,16 +310,13 @@ def scenario_flight(s):
     n1, c1 = after.select(SCENE, "red")
     check(n1 > 0 and c1 is not None, "the ball vanished after G")
     check(c1[0] > c0[0] + 20, f"after G the ball did not fly right: centroid {c0} -> {c1}")
-    key(win[0], "Escape")
-    check(s.wait_exit() == 0, "exit code not 0")
+    s.quit(win)
 
 
 def scenario_wireframe(s):
     # The ball is a few pixels wide at its start radius: grow it in the editor
     # until its facets show, then compare the filled and the outlined sphere.
-    s.answer_start_question("Escape")
-    win = find_window("Orvanth")
-    s.wait_for_frames(win[0])
+    win = s.open_windowed()
     key(win[0], "r")
     hold(win[0], "KP_Add", 2.0)
     settle()
@@ -329,14 +333,11 @@ def scenario_wireframe(s):
     again = s.screenshot("filled-again", win[0])
     na, _ = again.select(SCENE, "yellow")
     check(abs(na - nf) < nf * 0.05, f"a second F3 did not fill the sphere again: {nf} vs {na}")
-    key(win[0], "Escape")
-    check(s.wait_exit() == 0, "exit code not 0")
+    s.quit(win)
 
 
 def scenario_editor(s):
-    s.answer_start_question("Escape")
-    win = find_window("Orvanth")
-    s.wait_for_frames(win[0])
+    win = s.open_windowed()
     settle()
     viewing = s.screenshot("viewing", win[0])
     check(viewing.select(SCENE, "yellow")[0] == 0, "yellow in the scene before the editor is on")
@@ -367,14 +368,11 @@ def scenario_editor(s):
     n_line, _ = velocity.select(SCENE, "yellow")
     n_red, _ = velocity.select(SCENE, "red")
     check(n_line > 0 and n_red > 0, "A did not move the highlight to the velocity line")
-    key(win[0], "Escape")
-    check(s.wait_exit() == 0, "exit code not 0")
+    s.quit(win)
 
 
 def scenario_toggle(s):
-    s.answer_start_question("Escape")
-    win = find_window("Orvanth")
-    s.wait_for_frames(win[0])
+    win = s.open_windowed()
     key(win[0], "r")
     hold(win[0], "Right", 0.4)
     settle()
@@ -394,8 +392,7 @@ def scenario_toggle(s):
     na, ca = after.select(TOGGLE_SCENE, "yellow")
     check(na > 0 and abs(ca[0] - cb[0]) < 2 and abs(ca[1] - cb[1]) < 2,
           f"the ball did not keep its place across the toggle: {cb} -> {ca}")
-    key(new[0], "Escape")
-    check(s.wait_exit() == 0, "exit code not 0")
+    s.quit(new)
 
 
 def scenario_fullscreen_start(s):
@@ -404,8 +401,7 @@ def scenario_fullscreen_start(s):
     s.wait_for_frames(win[0])
     check(geometry(win[0]) == (0, 0, 1024, 768), "fullscreen window does not cover the screen")
     check("_NET_WM_STATE_FULLSCREEN" in window_state(win[0]), "the window is not fullscreen")
-    key(win[0], "Escape")
-    check(s.wait_exit() == 0, "exit code not 0")
+    s.quit(win)
 
 
 def scenario_refused_mode(s):
@@ -425,14 +421,11 @@ def scenario_refused_mode(s):
     x, y, w, h = geometry(win[0])
     check((x, y, w, h) == (8, 31, 1008, 729),
           f"the framed window's client area is {w}x{h} at ({x}, {y}), expected 1008x729 at (8, 31)")
-    key(win[0], "Escape")
-    check(s.wait_exit() == 0, "exit code not 0")
+    s.quit(win)
 
 
 def scenario_close_button(s, send_close):
-    s.answer_start_question("Escape")
-    win = find_window("Orvanth")
-    s.wait_for_frames(win[0])
+    win = s.open_windowed()
     settle()
     run(send_close, win[0])
     rc = s.wait_exit()
@@ -441,9 +434,7 @@ def scenario_close_button(s, send_close):
 
 def scenario_demo(s):
     """Not a test: a short real run that leaves a screenshot, for users without a display."""
-    s.answer_start_question("Escape")
-    win = find_window("Orvanth")
-    s.wait_for_frames(win[0])
+    win = s.open_windowed()
     settle()
     key(win[0], "g")
     time.sleep(2.5)
@@ -459,9 +450,7 @@ def scenario_demo(s):
 def scenario_showcase(s):
     """Not a test: the picture for the README. A bigger ball, launched steeper,
     seen over the tilted floor."""
-    s.answer_start_question("Escape")
-    win = find_window("Orvanth")
-    s.wait_for_frames(win[0])
+    win = s.open_windowed()
     settle()
     key(win[0], "r")
     hold(win[0], "KP_Add", 0.25)
@@ -480,8 +469,7 @@ def scenario_showcase(s):
     shot = s.screenshot("showcase", win[0])
     final = s.keep_client_picture(shot, win[0], "showcase.png")
     print(f"screenshot: {final}")
-    key(win[0], "Escape")
-    check(s.wait_exit() == 0, "exit code not 0")
+    s.quit(win)
 
 
 SCENARIOS = {
