@@ -134,6 +134,13 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     return previous;
 }
 
+void sdl_layer::dropSelection(DeviceContextState& state) {
+    if (state.selectedObject != nullptr && isLiveFont(state.selectedObject)) {
+        --static_cast<HFONT>(state.selectedObject)->selections;
+    }
+    state.selectedObject = nullptr;
+}
+
 // As on Windows, a font still selected into a context is not deleted.
 BOOL DeleteObject(HGDIOBJ object) {
     if (object == nullptr || !isLiveFont(object)) return FALSE;

@@ -20,6 +20,11 @@ struct DeviceContextState {
 // window's handle or anything that is not a device context of this layer.
 DeviceContextState* deviceContextState(HDC hdc);
 
+// Takes whatever is selected into a device context out of it, for a context
+// that goes away with its window: a font left selected there could otherwise
+// never be deleted.
+void dropSelection(DeviceContextState& state);
+
 // Brings SDL's video subsystem up on first use; false when there is no display.
 bool ensureVideo();
 

@@ -400,6 +400,8 @@ BOOL DestroyWindow(HWND hwnd) {
     sdl_layer::sendMessage(window, WM_DESTROY, 0, 0);
 
     sdl_layer::releaseGlStateOf(window);
+    // The window's one device context ends with it, and so does its selection.
+    sdl_layer::dropSelection(window->dc.state);
     // A fullscreen window takes its display mode with it.
     SDL_DestroyWindow(window->sdlWindow);
     for (WindowRecord*& slot : sdl_layer::liveWindows) {

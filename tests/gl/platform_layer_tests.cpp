@@ -168,6 +168,27 @@ TEST_F(LayerWindowTest, ClassOutlivesNoneOfItsWindows) {
     EXPECT_EQ(unknown, nullptr);
 }
 
+// The window's one device context goes with the window, and what was
+// selected into it is free again: the font can be deleted afterwards.
+TEST_F(LayerWindowTest, DestroyingTheWindowReleasesTheFontSelectedIntoIt) {
+    HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FF_DONTCARE | DEFAULT_PITCH,
+                             nullptr);
+    ASSERT_NE(font, nullptr);
+    HDC hdc = GetDC(hwnd);
+    ASSERT_NE(hdc, nullptr);
+    EXPECT_EQ(SelectObject(hdc, font), nullptr);
+    // Releasing a class device context keeps it, and its font, with the window.
+    EXPECT_EQ(ReleaseDC(hwnd, hdc), 1);
+    EXPECT_EQ(DeleteObject(font), FALSE);
+    EXPECT_EQ(GetDC(hwnd), hdc);
+
+    EXPECT_TRUE(DestroyWindow(hwnd));
+    hwnd = nullptr;
+    EXPECT_EQ(SelectObject(hdc, nullptr), nullptr);  // the context is gone
+    EXPECT_EQ(DeleteObject(font), TRUE);
+}
+
 TEST_F(LayerWindowTest, ScreenSaverRequestIsGrantedByDefault) {
     EXPECT_NE(DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
     EXPECT_NE(DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_MONITORPOWER, 2), 0);

@@ -137,6 +137,73 @@ TEST(Arcball, MatrixOperations) {
     EXPECT_EQ(t.m[15], 1.0f);
 }
 
+void expectMatrixEqual(const Matrix3& actual, const Matrix3& expected) {
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(actual.m[i], expected.m[i]) << "element " << i;
+    }
+}
+
+// A quarter turn about x (y towards z); with the one about y it does not commute.
+constexpr Matrix3 kQuarterTurnAboutX{{1, 0, 0, 0, 0, 1, 0, -1, 0}};
+
+TEST(Arcball, ProductIsLeftTimesRight) {
+    // Worked out by hand, row by column: x-turn × y-turn and y-turn × x-turn.
+    const Matrix3 xThenY{{0, 1, 0, 0, 0, 1, 1, 0, 0}};
+    const Matrix3 yThenX{{0, 0, -1, 1, 0, 0, 0, -1, 0}};
+    Matrix3 left = kQuarterTurnAboutX;
+    multiplyMatrix3(left, kQuarterTurnY);
+    expectMatrixEqual(left, xThenY);
+    left = kQuarterTurnY;
+    multiplyMatrix3(left, kQuarterTurnAboutX);
+    expectMatrixEqual(left, yThenX);
+
+    // Not a rotation, so that no element can stand in for another: row r,
+    // column c of the product is the sum over k of left(r, k) · right(k, c).
+    Matrix3 a{{1, 2, 3, 4, 5, 6, 7, 8, 9}};
+    const Matrix3 b{{1, 0, 2, 0, 1, 0, 3, 0, 1}};
+    multiplyMatrix3(a, b);
+    expectMatrixEqual(a, Matrix3{{15, 18, 21, 4, 5, 6, 10, 14, 18}});
+}
+
+struct QuaternionCase {
+    const char* name;
+    Quaternion q;
+};
+
+// (1, 2, 3, 4) has norm² 30; every term of the table is a non-zero multiple
+// of 1/30, and each sign shows: xy ∓ wz = (4 ∓ 24)/30, xz ∓ wy = (6 ∓ 16)/30,
+// yz ∓ wx = (12 ∓ 8)/30.
+TEST(Arcball, QuaternionWithEveryComponentSet) {
+    const float root30 = std::sqrt(30.0f);
+    const std::vector<QuaternionCase> cases = {
+        {"norm 30", {1, 2, 3, 4}},
+        {"norm 120", {2, 4, 6, 8}},
+        {"unit", {1 / root30, 2 / root30, 3 / root30, 4 / root30}},
+    };
+    const float n = 30.0f;
+    const Matrix3 expected{{4 / n, 28 / n, -10 / n, -20 / n, 10 / n, 20 / n, 22 / n, 4 / n, 20 / n}};
+    for (const QuaternionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Matrix3 rotation;
+        matrix3FromQuaternion(c.q, rotation);
+        expectMatrixNear(rotation, expected);
+    }
+}
+
+// The scale is √(sum × 0.33333334), the float third multiplied on. For a
+// sum of squares of 5 dividing by 3 instead gives a different float.
+TEST(Arcball, KeptScaleUsesTheFloatThird) {
+    Matrix4 t{{1, 0, 0, 7, 0, 2, 0, 7, 0, 0, 0, 7, 5, 6, 4, 1}};
+    const float sumOfSquares = 1.0f * 1.0f + 2.0f * 2.0f;
+    const float scale = std::sqrt(sumOfSquares * 0.33333334f);
+    ASSERT_NE(scale, std::sqrt(sumOfSquares / 3.0f));
+    setRotationKeepScale(t, kQuarterTurnY);
+    const float expected[16] = {0, 0, -scale, 7, 0, scale, 0, 7, scale, 0, 0, 7, 5, 6, 4, 1};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(t.m[i], expected[i]) << "element " << i;
+    }
+}
+
 // Drives updateArcball frame by frame from a clean rotation state.
 class ArcballFrames : public ::testing::Test {
 protected:
@@ -191,6 +258,25 @@ TEST_F(ArcballFrames, SuccessiveDragsCompose) {
     quarterTurnDrag();
     expectMatrixNear(sceneRotation(), kHalfTurnY);
     expectMatrixNear(thisRotation, kHalfTurnY);
+}
+
+// A drag up from the centre turns the scene a quarter turn about x (the
+// front comes up); a drag to the right then turns it about y on top of
+// that: thisRotation = drag × rotation at the start of the drag.
+TEST_F(ArcballFrames, DragTurnsAfterTheRotationAtItsStart) {
+    const float quarterTurnUp = 383.5f * (1.0f - std::sqrt(0.5f));
+    frame(511.5f, 383.5f, true);
+    frame(511.5f, quarterTurnUp, true);
+    frame(511.5f, quarterTurnUp, false);
+    const Matrix3 frontUp{{1, 0, 0, 0, 0, -1, 0, 1, 0}};
+    expectMatrixNear(sceneRotation(), frontUp);
+
+    quarterTurnDrag();
+    // The y-turn × frontUp, row by column; frontUp × the y-turn would be
+    // {0, -1, 0, 0, 0, -1, 1, 0, 0}.
+    const Matrix3 expected{{0, 0, -1, -1, 0, 0, 0, 1, 0}};
+    expectMatrixNear(sceneRotation(), expected);
+    expectMatrixNear(thisRotation, expected);
 }
 
 TEST_F(ArcballFrames, RightButtonResets) {

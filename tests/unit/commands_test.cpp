@@ -53,13 +53,13 @@ protected:
         currentKeys = nullptr;
     }
 
-    // One frame with exactly these keys down.
-    void frame(std::initializer_list<int> down) {
+    // One frame with exactly these keys down, of frameDeltaMs milliseconds.
+    void frame(std::initializer_list<int> down, std::uint32_t frameDeltaMs = 0) {
         keys = KeyState{};
         for (int code : down) {
             keys.down[code] = 1;
         }
-        updateScene(0);
+        updateScene(frameDeltaMs);
     }
     void frames(int count, std::initializer_list<int> down) {
         for (int i = 0; i < count; ++i) {
@@ -267,6 +267,61 @@ TEST_F(KeyCommands, StartStateCarriesTheMaterial) {
     ballSystem->balls[0]->position = {1, 2, 3};
     applyStartState();
     expectVector(ballSystem->balls[0]->position, {1, 2, 3});
+}
+
+// The keys act before the clock: G starts the simulation in time for its own
+// frame's 16 ms, and R stops it before they count.
+TEST_F(KeyCommands, RunAndEditKeysActBeforeTheFramesTime) {
+    const Vector3 start = ballSystem->balls[0]->position;
+    frame({kKeyG}, 16);
+    EXPECT_TRUE(sceneSettings.simulationRunning);
+    EXPECT_EQ(sceneSettings.elapsedSeconds, 0.016f);
+    EXPECT_NE(ballSystem->balls[0]->position.x, start.x);
+
+    frame({}, 16);
+    EXPECT_EQ(sceneSettings.elapsedSeconds, 0.016f + 0.016f);
+    const Vector3 before = ballSystem->balls[0]->position;
+    frame({kKeyR}, 16);
+    EXPECT_FALSE(sceneSettings.simulationRunning);
+    EXPECT_EQ(sceneSettings.elapsedSeconds, 0.016f + 0.016f);
+    expectVector(ballSystem->balls[0]->position, before);
+}
+
+TEST_F(KeyCommands, HeldATogglesTheTargetOnce) {
+    frames(4, {kKeyA});
+    EXPECT_EQ(sceneSettings.editTarget, 1);
+    frame({});
+    frames(3, {kKeyA});
+    EXPECT_EQ(sceneSettings.editTarget, 0);
+}
+
+TEST_F(KeyCommands, StartStateLeavesForceAndContactAlone) {
+    enterEditor();
+    Ball& ball = *ballSystem->balls[0];
+    ball.force = {1, -2, 3};
+    ball.lastContact = {4, 5, 0.1f};
+    applyStartState();
+    expectVector(ball.position, kDefaults.setupPosition);
+    expectVector(ball.force, {1, -2, 3});
+    expectVector(ball.lastContact, {4, 5, 0.1f});
+}
+
+// Numpad plus steps the float radius and recomputes the volume from the
+// float cube; at 0.15 (five steps) a double cube would differ.
+TEST_F(KeyCommands, RadiusPlusRecomputesTheVolumeFromTheFloatCube) {
+    enterEditor();
+    float radius = 0.1f;
+    for (int k = 0; k < 5; ++k) {
+        radius += 0.01f;
+    }
+    const float cube = radius * radius * radius;
+    const float volume = static_cast<float>(cube * 4.1887903);
+    const double r = radius;
+    ASSERT_NE(volume, static_cast<float>(r * r * r * 4.1887903));
+    frames(5, {VK_ADD});
+    EXPECT_EQ(sceneSettings.setupRadius, radius);
+    EXPECT_EQ(sceneSettings.setupVolume, volume);
+    EXPECT_EQ(sceneSettings.setupMass, volume * 1.0f * 1000.0f);
 }
 
 TEST_F(KeyCommands, EscapeAndF1PostTheirRequests) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -49,6 +50,45 @@ TEST(RayPlane, PointAtAndLength) {
     EXPECT_EQ(length({0, 0, 0}), 0.0);
     // Computed in double: the squares would overflow as floats.
     EXPECT_NEAR(length({3e30f, 4e30f, 0}) / 5e30, 1.0, 1e-6);
+}
+
+// One rounding, from double to float, per component. Here the float steps
+// would round twice: t to float gives 2^-24, and 1 + 2^-24 is a tie that
+// rounds down to 1, while the double sum lies above the tie and rounds up.
+TEST(RayPlane, PointAtRoundsOnlyTheDoubleResult) {
+    const double t = std::ldexp(1.0, -24) + std::ldexp(1.0, -50);
+    const Ray ray{{1, -2, 0}, {1, 0, 4}};
+    const float doubleX = static_cast<float>(1.0 * t + 1.0);
+    const float floatX = 1.0f * static_cast<float>(t) + 1.0f;
+    ASSERT_EQ(doubleX, std::nextafter(1.0f, 2.0f));
+    ASSERT_EQ(floatX, 1.0f);
+    const float doubleZ = static_cast<float>(4.0 * t + 0.0);
+    expectVector(ray.pointAt(t), {doubleX, -2, doubleZ});
+}
+
+struct DotCase {
+    const char* name;
+    Ray ray;
+    double expected;      // the dot products and the division in double
+    double floatDots;     // the same with the dot products summed as floats
+};
+
+// A normal of (1, 1, 0) adds two components; 1 + 2^-24 is exact in double
+// but rounds to 1 as a float.
+TEST(RayPlane, DotProductsAreSummedInDouble) {
+    const float tiny = std::ldexp(1.0f, -24);
+    const Plane plane{{}, {1, 1, 0}, 0};
+    const std::vector<DotCase> cases = {
+        {"origin", {{1, tiny, 0}, {-1, 0, 0}},
+         -(1.0 + static_cast<double>(tiny) + 0.0) / -1.0, -static_cast<double>(1.0f + tiny) / -1.0},
+        {"direction", {{-1, 0, 0}, {1, tiny, 0}},
+         -(-1.0 + 0.0) / (1.0 + static_cast<double>(tiny)), -(-1.0) / static_cast<double>(1.0f + tiny)},
+    };
+    for (const DotCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.expected, c.floatDots);
+        EXPECT_EQ(intersectRayPlane(c.ray, plane), c.expected);
+    }
 }
 
 // ---------------------------------------------------------------- one ball step
@@ -139,6 +179,101 @@ TEST(BallIntegrate, GatesAndEdges) {
         {"dt 0, at rest: onto the plane", 0.25f, 1, 1, {0, 0, -9}, 0, {3, 4, 5}, {0, 0, 0},
          {3, 4, 0.25f}, {0, 0, 0}, true, {}},
     });
+}
+
+// A candidate move one float short of the contact point: the two distances
+// differ in double but round to the same float, where "not shorter" would
+// make it a bounce.
+TEST(BallIntegrate, ContactTestComparesTheDistancesInDouble) {
+    const Vector3 start{0, 0, 1};
+    const Vector3 velocity{3, 0, -3};
+    const float dt = std::nextafter(0.25f, 0.0f);
+    const Vector3 contact{0.75f, 0, 0.25f};
+    const Vector3 candidate = start + velocity * dt;
+    const double moved = length(candidate - start);
+    const double toContact = length(contact - start);
+    ASSERT_LT(moved, toContact);
+    ASSERT_EQ(static_cast<float>(moved), static_cast<float>(toContact));
+    runStepCases({
+        {"one float short of the contact", 0.25f, 1, 1, {0, 0, 0}, dt, start, velocity,
+         candidate, velocity, false, contact},
+    });
+}
+
+// Each factor is rounded to float on its own: velocity × 0.75, then × the
+// restitution. With 0.1 the product 0.075 as one factor rounds differently.
+TEST(BallIntegrate, BounceRoundsAfterFrictionAndAgainAfterRestitution) {
+    const float platin = 0.1f;
+    const Vector3 velocity{2.75f, 0, -4.25f};
+    const Vector3 twoSteps = velocity * 0.75f * platin;
+    const Vector3 oneFactor = velocity * (0.75f * platin);
+    ASSERT_NE(twoSteps.x, oneFactor.x);
+    ASSERT_NE(twoSteps.z, oneFactor.z);
+    // dt 0 on the contact plane: a bounce in place that shows the velocity alone.
+    runStepCases({
+        {"bounce in place", 0.25f, platin, 1, {0, 0, 0}, 0, {1, 2, 0.25f}, velocity,
+         {1, 2, 0.25f}, {twoSteps.x, 0, -twoSteps.z}, false, {1, 2, 0.25f}},
+    });
+}
+
+TEST(BallIntegrate, PlatinKeepsSevenAndAHalfPercentOfTheSpeed) {
+    for (const Vector3& velocity : {Vector3{0, 0, -4}, Vector3{3, 0, -4}, Vector3{-1, 2, -0.5f}}) {
+        SCOPED_TRACE(testing::Message() << velocity.x << ", " << velocity.y << ", " << velocity.z);
+        Ball ball;
+        ball.mass = 1;
+        ball.radius = 0.25f;
+        ball.restitution = 0.1f;
+        ball.position = {0, 0, 0.25f};
+        ball.velocity = velocity;
+        ball.integrate(0);
+        EXPECT_NEAR(length(ball.velocity) / length(velocity), 0.075, 1e-7);
+        EXPECT_GT(ball.velocity.z, 0.0f);
+    }
+}
+
+struct MassCase {
+    float mass;
+    float force;
+};
+
+// The reciprocal of the mass is formed once and multiplied on; dividing the
+// force by the mass rounds differently for these.
+TEST(BallIntegrate, AccelerationIsForceTimesTheReciprocalMass) {
+    const std::vector<MassCase> cases = {{3, 5}, {3, 7}, {4.1887903f, 15}, {4.1887903f, 17}};
+    for (const MassCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mass << ", " << c.force);
+        const float inverseMass = 1.0f / c.mass;
+        const float acceleration = c.force * inverseMass;
+        ASSERT_NE(acceleration, c.force / c.mass);
+        // Rising, so free flight; dt 1 and a resting x make the acceleration the velocity.
+        runStepCases({
+            {"free flight", 0.1f, 1, c.mass, {c.force, 0, 0}, 1, {0, 0, 10}, {0, 0, 1},
+             {acceleration, 0, 11}, {acceleration, 0, 1}, false, kNoContact},
+        });
+    }
+}
+
+TEST(BallIntegrate, SlidingBallStopsTheStepAfterItSinks) {
+    Ball ball;
+    ball.mass = 2;
+    ball.radius = 0.25f;
+    ball.restitution = 1;
+    ball.position = {0, 0, 0.25f};
+    ball.velocity = {1, 0, 0};
+    ball.force = {0, 0, -16};
+    ball.lastContact = kEarlierContact;
+
+    // Level: free flight, the floor is not looked at, and gravity sinks it.
+    ball.integrate(0.25f);
+    expectVector(ball.position, {0.25f, 0, -0.25f});
+    expectVector(ball.velocity, {1, 0, -2});
+    expectVector(ball.lastContact, kNoContact);
+
+    // Below the contact plane: put back onto it and stopped.
+    ball.integrate(0.25f);
+    expectVector(ball.position, {0.25f, 0, 0.25f});
+    expectVector(ball.velocity, {0, 0, 0});
+    expectVector(ball.lastContact, kNoContact);
 }
 
 // ---------------------------------------------------------------- ball systems
@@ -245,6 +380,55 @@ TEST(BallSystem, StepDispatchesThroughOverrides) {
     base.step(0.01f);
     EXPECT_EQ(system.log, (std::vector<std::string>{"clear", "apply", "integrate"}));
     expectVector(system.balls[0]->force, {0, 0, 4.1887903f * -10.0f});
+}
+
+// Gives every ball a force of its own and notes what each force held when
+// applyForces came to it.
+class PerBallForceSystem : public BallSystem {
+public:
+    PerBallForceSystem() : BallSystem(3, 2.0f) {}
+    void applyForces() override {
+        for (std::int32_t i = 0; i < ballCount; ++i) {
+            forcesBeforeApply.push_back(balls[i]->force);
+            balls[i]->force = balls[i]->force + forceOf(i);
+        }
+    }
+    static Vector3 forceOf(std::int32_t i) { return Vector3{static_cast<float>(i), 0, -8.0f * (i + 1)}; }
+    std::vector<Vector3> forcesBeforeApply;
+};
+
+// Every ball is cleared, given its own force and integrated on its own: the
+// same as each ball stepped alone. A falling, a resting and a rising ball.
+TEST(BallSystem, EachBallIsSteppedByItself) {
+    PerBallForceSystem system;
+    const Vector3 positions[3] = {{0, 0, 0.75f}, {5, 5, 3}, {-2, 1, 4}};
+    const Vector3 velocities[3] = {{1, 0, -4}, {0, 0, 0}, {0, 2, 1}};
+    Ball alone[3];
+    for (std::int32_t i = 0; i < 3; ++i) {
+        Ball& ball = *system.balls[i];
+        ball.position = positions[i];
+        ball.velocity = velocities[i];
+        ball.force = {9, 9, 9};  // left from an earlier step
+        ball.lastContact = kEarlierContact;
+        alone[i] = ball;
+        alone[i].force = PerBallForceSystem::forceOf(i);
+        alone[i].integrate(0.25f);
+    }
+    system.step(0.25f);
+    ASSERT_EQ(system.forcesBeforeApply.size(), 3u);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        expectVector(system.forcesBeforeApply[i], {0, 0, 0});
+        const Ball& ball = *system.balls[i];
+        expectVector(ball.force, alone[i].force);
+        expectVector(ball.position, alone[i].position);
+        expectVector(ball.velocity, alone[i].velocity);
+        expectVector(ball.lastContact, alone[i].lastContact);
+    }
+    // The three kinds of step really differ.
+    EXPECT_GT(alone[0].velocity.z, 0.0f);
+    expectVector(alone[1].position, {5, 5, 0.1f});
+    expectVector(alone[2].lastContact, kNoContact);
 }
 
 TEST(BallSystem, ReleaseAndDeletion) {

@@ -63,4 +63,25 @@ TEST(Materials, VolumeCubesTheFloatRadius) {
     EXPECT_EQ(sphereVolume(0.0f), 0.0f);
 }
 
+// The radii the editor reaches from 0.1 in float steps of 0.01 at which the
+// float cube, scaled by the double constant, differs from a cube in double.
+TEST(Materials, VolumeAtTheEditorsRadiiCubesInFloat) {
+    float radius = 0.1f;
+    int checked = 0;
+    for (int k = 1; k <= 20; ++k) {
+        radius += 0.01f;
+        if (k != 5 && k != 7 && k != 12 && k != 16 && k != 20) {
+            continue;
+        }
+        SCOPED_TRACE(k);
+        const float cube = radius * radius * radius;
+        const float expected = static_cast<float>(cube * 4.1887903);
+        const double r = radius;
+        ASSERT_NE(expected, static_cast<float>(r * r * r * 4.1887903));
+        EXPECT_EQ(sphereVolume(radius), expected);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
+}
+
 }  // namespace
