@@ -25,11 +25,11 @@
 
 #include "app/frame_contract.h"
 #include "app/gl_window.h"
-#include "app/window_proc.h"
 #include "platform/gl.h"
 #include "platform/win32.h"
 #include "render/text.h"
 #include "scene/settings.h"
+#include "tests/gl/render_gl_support.h"
 
 #include <GL/glext.h>
 
@@ -87,16 +87,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-KeyState keys;
-WindowClassInfo classInfo{nullptr, "OpenGL"};
-GlWindow window;
-
-void pumpMessages() {
-    MSG msg;
-    for (int i = 0; i < 1000 && PeekMessageA(&msg, window.hwnd, 0, 0, PM_REMOVE); ++i) {
-        if (msg.message != WM_QUIT) DispatchMessageA(&msg);
-    }
-}
+// The program's window, opened and set up as the drawing tests open it.
+render_test::TestWindow testWindow;
+GlWindow& window = testWindow.window;
 
 double medianMs(std::vector<double>& samples) {
     std::sort(samples.begin(), samples.end());
@@ -108,7 +101,7 @@ double medianFrameMs(int frames, Frame frame) {
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i) {
-        pumpMessages();
+        testWindow.pumpMessages();
         const Clock::time_point start = Clock::now();
         frame();
         SwapBuffers(window.hdc);
@@ -153,19 +146,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--snapshot") == 0) snapshot = argv[i + 1];
     }
 
-    window.keys = &keys;
-    window.classInfo = &classInfo;
-    window.title = "Orvanth";
-    window.width = 1024;
-    window.height = 768;
-    window.bitsPerPixel = 32;
-    window.fullscreen = 0;
-    if (!registerMainWindowClass(classInfo) || !openGlWindow(window)) {
+    if (!testWindow.openAndInit()) {
         std::fprintf(stderr, "bench_frame: no GL window (is there a display?)\n");
         return 1;
     }
-    pumpMessages();
-    initScene(window, keys);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     std::printf("renderer: %s, viewport %d x %d\n",
@@ -207,13 +191,13 @@ int main(int argc, char** argv) {
     std::printf("ratio drawScene / clear:        %.2f\n", fullFrame / clearOnly);
 
     for (int i = 0; i < 100; ++i) {
-        pumpMessages();
+        testWindow.pumpMessages();
         drawScene();
         SwapBuffers(window.hdc);
     }
     long drawNew = 0, drawMalloc = 0, swapNew = 0, swapMalloc = 0;
     for (int i = 0; i < 1000; ++i) {
-        pumpMessages();
+        testWindow.pumpMessages();
         newCalls = mallocCalls = 0;
         counting = true;
         drawScene();
@@ -231,7 +215,6 @@ int main(int argc, char** argv) {
                 "swap %ld new, %ld malloc\n",
                 drawNew, drawMalloc, swapNew, swapMalloc);
 
-    shutdownScene();
-    closeGlWindow(window);
+    testWindow.close();
     return 0;
 }

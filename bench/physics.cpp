@@ -48,24 +48,8 @@ void reportPerBallStep(benchmark::State& state, std::int64_t ballSteps) {
         static_cast<double>(ballSteps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_DefaultSystemStep(benchmark::State& state) {
-    GravityBallSystem system(Vector3{0.0f, 0.0f, -9.81f});
-    launch(system);
-    int steps = 0;
-    for (auto _ : state) {
-        system.step(kStep);
-        if (++steps == kStepsPerFlight) {
-            steps = 0;
-            launch(system);
-        }
-        benchmark::DoNotOptimize(system.balls[0]->position);
-    }
-    reportPerBallStep(state, static_cast<std::int64_t>(state.iterations()));
-}
-BENCHMARK(BM_DefaultSystemStep);
-
-void BM_ManyBallsStep(benchmark::State& state) {
-    ManyBalls system(static_cast<std::int32_t>(state.range(0)));
+// Steps the system once per iteration, relaunching it before any ball rests.
+void stepFlights(benchmark::State& state, BallSystem& system) {
     launch(system);
     int steps = 0;
     for (auto _ : state) {
@@ -76,7 +60,18 @@ void BM_ManyBallsStep(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    reportPerBallStep(state, static_cast<std::int64_t>(state.iterations()) * state.range(0));
+    reportPerBallStep(state, static_cast<std::int64_t>(state.iterations()) * system.ballCount);
+}
+
+void BM_DefaultSystemStep(benchmark::State& state) {
+    GravityBallSystem system(Vector3{0.0f, 0.0f, -9.81f});
+    stepFlights(state, system);
+}
+BENCHMARK(BM_DefaultSystemStep);
+
+void BM_ManyBallsStep(benchmark::State& state) {
+    ManyBalls system(static_cast<std::int32_t>(state.range(0)));
+    stepFlights(state, system);
 }
 BENCHMARK(BM_ManyBallsStep)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,8 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include "tests/tools/x_close.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -88,19 +90,7 @@ void screenSize(int& width, int& height) {
 }
 
 bool sendDeleteWindow(unsigned long window) {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return sent != 0;
+    return ::sendDeleteWindow(window);
 }
 
 bool xdotool(const std::string& arguments) {

@@ -1,12 +1,10 @@
-// What the drawing tests share: one real window with its GL context, opened
+// What the drawing tests and the frame benchmark share: one real window with its GL context, opened
 // the way the program opens it, and reading back the back buffer.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/frame_contract.h"
 #include "app/gl_window.h"
@@ -83,24 +81,6 @@ struct TestWindow {
         UnregisterClassA(classInfo.className, classInfo.instance);
         open = false;
     }
-};
-
-// A test suite that draws into one window, opened before its first test and
-// closed after its last: opening a window and building the glyphs per test
-// would make the suite slow without testing anything more.
-class WindowSuite : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        testWindow = new TestWindow;
-        ASSERT_TRUE(testWindow->openAndInit());
-    }
-    static void TearDownTestSuite() {
-        testWindow->close();
-        delete testWindow;
-        testWindow = nullptr;
-    }
-
-    static inline TestWindow* testWindow = nullptr;
 };
 
 }  // namespace render_test
