@@ -286,6 +286,8 @@ typedef GLYPHMETRICSFLOAT* LPGLYPHMETRICSFLOAT;
 #define WS_CLIPSIBLINGS 0x04000000L
 #define WS_CLIPCHILDREN 0x02000000L
 #define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_DLGFRAME 0x00400000L
 #define WS_SYSMENU 0x00080000L
 #define WS_THICKFRAME 0x00040000L
 #define WS_MINIMIZEBOX 0x00020000L
@@ -395,46 +397,77 @@ typedef GLYPHMETRICSFLOAT* LPGLYPHMETRICSFLOAT;
 #define VK_SCROLL 0x91
 
 // ----------------------------------------------------------------- operations
+// Each operation notes what the Linux layer (platform/sdl) implements of it;
+// the rest of the real operation is absent there. The fake implements the
+// same subset for the shell tests.
+
 // User interface
+// Buttons MB_OK, MB_OKCANCEL, MB_YESNO (and Yes/No/Cancel), MB_DEFBUTTON2,
+// the four icons; without a display: the text on standard error, the default
+// button's answer.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// lpfnWndProc, style and the class name; at most 16 classes. Icons, cursor,
+// brush, menu and extra bytes are accepted and not used.
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
+// By name or atom; refused while windows of the class exist.
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+// Only IDC_ARROW with a null instance.
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
+// The frame of platform/window_frame.h; menu and extended style ignored.
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+// Top-level windows only (no parent, no menu): WS_POPUP, WS_OVERLAPPEDWINDOW
+// and its parts, WS_VISIBLE, WS_EX_TOPMOST; at most 16 windows. A popup made
+// while a mode is switched covers the display in that mode.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);
+// SW_HIDE; every other command shows the window as it is.
 BOOL ShowWindow(HWND hwnd, int showCommand);
 BOOL DestroyWindow(HWND hwnd);
+// Only GWLP_USERDATA (GWL_USERDATA); every other index answers 0.
 LONG SetWindowLongA(HWND hwnd, int index, LONG value);
 LONG GetWindowLongA(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value);
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);
+// PM_REMOVE or PM_NOREMOVE, a message filter, a window, the thread (-1) or
+// all (null). Messages carry no point.
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMessage);
 LRESULT DispatchMessageA(const MSG* msg);
 BOOL WaitMessage();
+// To a window, or to the thread with a null window; a full queue refuses.
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_CLOSE destroys the window; SC_CLOSE and Alt+F4 close it; the screen
+// saver and monitor power are granted; everything else answers 0.
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Width, height, bits per pixel and refresh rate on the first display, or
+// null to restore the desktop's mode; the flags are ignored.
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 int ShowCursor(BOOL show);
 
 // GDI
+// The window's one device context (CS_OWNDC), whatever its class style.
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
+// One format: RGBA, double-buffered, OpenGL, 8 bits a colour, 16 depth bits.
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request);
 BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* request);
 BOOL SwapBuffers(HDC hdc);
+// Outline faces by name (none: Arial or its substitute), weight, italic and
+// the TrueType precisions; the other arguments are ignored.
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
                   DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
                   DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
                   LPCSTR faceName);
+// Fonts only; selecting null empties the context.
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
+// Fonts only; refused while the font is selected.
 BOOL DeleteObject(HGDIOBJ object);
 
 // WGL
 HGLRC wglCreateContext(HDC hdc);
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc);
 BOOL wglDeleteContext(HGLRC hglrc);
+// WGL_FONT_POLYGONS and WGL_FONT_LINES, codes as Windows-1252, metrics in em.
 BOOL wglUseFontOutlinesA(HDC hdc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
                          FLOAT extrusion, int format, LPGLYPHMETRICSFLOAT metrics);
 

@@ -11,6 +11,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/window_frame.h"
+
 namespace {
 
 struct Queued {
@@ -28,41 +30,42 @@ struct Window {
     std::map<int, LONG_PTR> longs;
 };
 
-// The frame the fake's AdjustWindowRectEx adds around a client area for a
-// captioned window; CreateWindowExA takes the same frame off again, so that an
-// adjusted rectangle gives exactly the asked-for client size.
-constexpr LONG kFrameSide = 8;
-constexpr LONG kFrameTop = 31;
-constexpr LONG kFrameBottom = 8;
+// Everything the fake keeps between calls. A reset is a fresh record, so no
+// field can be forgotten there.
+struct FakeState {
+    std::vector<fake::Call> callLog;
 
-std::vector<fake::Call> callLog;
+    std::map<std::string, WNDPROC> classes;
+    std::map<HWND, Window> windows;
+    std::vector<HWND> windowOrder;
+    std::map<HWND, std::deque<Queued>> queues;
+    std::uint64_t nextSequence = 0;
 
-std::map<std::string, WNDPROC> classes;
-std::map<HWND, Window> windows;
-std::vector<HWND> windowOrder;
-std::map<HWND, std::deque<Queued>> queues;
-std::uint64_t nextSequence = 0;
+    std::map<HDC, HWND> deviceContexts;
+    std::set<HGLRC> glContexts;
+    HGLRC current = nullptr;
+    std::intptr_t nextHandle = 0;
 
-std::map<HDC, HWND> deviceContexts;
-std::set<HGLRC> glContexts;
-HGLRC current = nullptr;
-std::intptr_t nextHandle = 0;
+    // The test's script.
+    std::deque<int> messageBoxAnswers;
+    std::map<std::string, std::deque<int>> scheduledFailures;
+    std::set<std::string> failingNames;
+    bool refuseModes = false;
+    std::deque<DWORD> tickScript;
+    std::function<void()> waitAction;
+    LRESULT defaultResult = 0;
 
-std::deque<int> messageBoxAnswers;
-std::map<std::string, std::deque<int>> scheduledFailures;
-std::set<std::string> failingNames;
-bool refuseModes = false;
-bool modeSwitched = false;
-int cursorCount = 0;
-std::deque<DWORD> tickScript;
-DWORD tickNow = 0;
-std::function<void()> waitAction;
-LRESULT defaultResult = 0;
-HGDIOBJ selectedObject = nullptr;
+    bool modeSwitched = false;
+    int cursorCount = 0;
+    DWORD tickNow = 0;
+    HGDIOBJ selectedObject = nullptr;
 
-WNDCLASSEXA lastClass{};
-DEVMODEA lastMode{};
-PIXELFORMATDESCRIPTOR lastRequest{};
+    WNDCLASSEXA lastClass{};
+    DEVMODEA lastMode{};
+    PIXELFORMATDESCRIPTOR lastRequest{};
+};
+
+FakeState state;
 
 std::intptr_t handleArg(const void* handle) { return reinterpret_cast<std::intptr_t>(handle); }
 
@@ -70,13 +73,13 @@ std::string text(const char* value) { return value ? std::string(value) : std::s
 
 void record(const char* name, std::vector<std::intptr_t> args,
             std::vector<std::string> texts = {}) {
-    callLog.push_back({name, std::move(args), std::move(texts)});
+    state.callLog.push_back({name, std::move(args), std::move(texts)});
 }
 
 bool fails(const std::string& name) {
-    if (failingNames.count(name)) return true;
-    auto found = scheduledFailures.find(name);
-    if (found == scheduledFailures.end() || found->second.empty()) return false;
+    if (state.failingNames.count(name)) return true;
+    auto found = state.scheduledFailures.find(name);
+    if (found == state.scheduledFailures.end() || found->second.empty()) return false;
     if (found->second.front() == 0) {
         found->second.pop_front();
         return true;
@@ -88,13 +91,13 @@ bool fails(const std::string& name) {
 // Handles of every kind come from one counter, so no two handles are equal.
 template <typename Handle>
 Handle newHandle(std::intptr_t kindBase) {
-    ++nextHandle;
-    return reinterpret_cast<Handle>(kindBase + nextHandle);
+    ++state.nextHandle;
+    return reinterpret_cast<Handle>(kindBase + state.nextHandle);
 }
 
 Window* findWindow(HWND hwnd) {
-    auto found = windows.find(hwnd);
-    if (found == windows.end() || !found->second.alive) return nullptr;
+    auto found = state.windows.find(hwnd);
+    if (found == state.windows.end() || !found->second.alive) return nullptr;
     return &found->second;
 }
 
@@ -110,12 +113,12 @@ void enqueue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.time = tickNow;
-    queues[hwnd].push_back({msg, nextSequence++});
+    msg.time = state.tickNow;
+    state.queues[hwnd].push_back({msg, state.nextSequence++});
 }
 
 bool anythingQueued() {
-    for (const auto& entry : queues)
+    for (const auto& entry : state.queues)
         if (!entry.second.empty()) return true;
     return false;
 }
@@ -129,53 +132,28 @@ bool passesFilter(UINT message, UINT filterMin, UINT filterMax) {
 
 namespace fake {
 
-void reset() {
-    callLog.clear();
-    classes.clear();
-    windows.clear();
-    windowOrder.clear();
-    queues.clear();
-    nextSequence = 0;
-    deviceContexts.clear();
-    glContexts.clear();
-    current = nullptr;
-    nextHandle = 0;
-    messageBoxAnswers.clear();
-    scheduledFailures.clear();
-    failingNames.clear();
-    refuseModes = false;
-    modeSwitched = false;
-    cursorCount = 0;
-    tickScript.clear();
-    tickNow = 0;
-    waitAction = nullptr;
-    defaultResult = 0;
-    selectedObject = nullptr;
-    lastClass = WNDCLASSEXA{};
-    lastMode = DEVMODEA{};
-    lastRequest = PIXELFORMATDESCRIPTOR{};
-}
+void reset() { state = FakeState{}; }
 
-void clearCalls() { callLog.clear(); }
+void clearCalls() { state.callLog.clear(); }
 
-const std::vector<Call>& calls() { return callLog; }
+const std::vector<Call>& calls() { return state.callLog; }
 
 std::vector<Call> callsNamed(const std::string& name) {
     std::vector<Call> out;
-    for (const Call& call : callLog)
+    for (const Call& call : state.callLog)
         if (call.name == name) out.push_back(call);
     return out;
 }
 
 std::vector<std::string> callNames() {
     std::vector<std::string> out;
-    for (const Call& call : callLog) out.push_back(call.name);
+    for (const Call& call : state.callLog) out.push_back(call.name);
     return out;
 }
 
 std::vector<std::string> callNamesAmong(const std::vector<std::string>& names) {
     std::vector<std::string> out;
-    for (const Call& call : callLog)
+    for (const Call& call : state.callLog)
         for (const std::string& name : names)
             if (call.name == name) {
                 out.push_back(call.name);
@@ -185,35 +163,35 @@ std::vector<std::string> callNamesAmong(const std::vector<std::string>& names) {
 }
 
 void note(const std::string& name, std::vector<std::intptr_t> args) {
-    callLog.push_back({name, std::move(args), {}});
+    state.callLog.push_back({name, std::move(args), {}});
 }
 
-void queueMessageBoxAnswer(int answer) { messageBoxAnswers.push_back(answer); }
+void queueMessageBoxAnswer(int answer) { state.messageBoxAnswers.push_back(answer); }
 
 void failNext(const std::string& name, int callsToSkip) {
-    scheduledFailures[name].push_back(callsToSkip);
+    state.scheduledFailures[name].push_back(callsToSkip);
 }
 
 void setFailing(const std::string& name, bool failing) {
     if (failing)
-        failingNames.insert(name);
+        state.failingNames.insert(name);
     else
-        failingNames.erase(name);
+        state.failingNames.erase(name);
 }
 
-void setRefuseDisplayModes(bool refuse) { refuseModes = refuse; }
+void setRefuseDisplayModes(bool refuse) { state.refuseModes = refuse; }
 
 void queueTickCounts(const std::vector<DWORD>& ticks) {
-    tickScript.insert(tickScript.end(), ticks.begin(), ticks.end());
+    state.tickScript.insert(state.tickScript.end(), ticks.begin(), ticks.end());
 }
 
-void setTickCount(DWORD now) { tickNow = now; }
+void setTickCount(DWORD now) { state.tickNow = now; }
 
-void advanceTickCount(DWORD milliseconds) { tickNow += milliseconds; }
+void advanceTickCount(DWORD milliseconds) { state.tickNow += milliseconds; }
 
-void setWaitMessageAction(std::function<void()> action) { waitAction = std::move(action); }
+void setWaitMessageAction(std::function<void()> action) { state.waitAction = std::move(action); }
 
-void setDefaultWindowProcResult(LRESULT result) { defaultResult = result; }
+void setDefaultWindowProcResult(LRESULT result) { state.defaultResult = result; }
 
 void queueMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     enqueue(hwnd, message, wParam, lParam);
@@ -223,24 +201,24 @@ LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return deliver(hwnd, message, wParam, lParam);
 }
 
-std::vector<HWND> createdWindows() { return windowOrder; }
+std::vector<HWND> createdWindows() { return state.windowOrder; }
 
 bool windowExists(HWND hwnd) { return findWindow(hwnd) != nullptr; }
 
 std::size_t queuedMessageCount(HWND hwnd) {
-    auto found = queues.find(hwnd);
-    return found == queues.end() ? 0 : found->second.size();
+    auto found = state.queues.find(hwnd);
+    return found == state.queues.end() ? 0 : found->second.size();
 }
 
-WNDCLASSEXA lastWindowClass() { return lastClass; }
-DEVMODEA lastDisplayMode() { return lastMode; }
-PIXELFORMATDESCRIPTOR lastPixelFormatRequest() { return lastRequest; }
+WNDCLASSEXA lastWindowClass() { return state.lastClass; }
+DEVMODEA lastDisplayMode() { return state.lastMode; }
+PIXELFORMATDESCRIPTOR lastPixelFormatRequest() { return state.lastRequest; }
 
-bool displayModeSwitched() { return modeSwitched; }
-int cursorDisplayCount() { return cursorCount; }
-HGLRC currentContext() { return current; }
-int liveDeviceContexts() { return static_cast<int>(deviceContexts.size()); }
-int liveGlContexts() { return static_cast<int>(glContexts.size()); }
+bool displayModeSwitched() { return state.modeSwitched; }
+int cursorDisplayCount() { return state.cursorCount; }
+HGLRC currentContext() { return state.current; }
+int liveDeviceContexts() { return static_cast<int>(state.deviceContexts.size()); }
+int liveGlContexts() { return static_cast<int>(state.glContexts.size()); }
 
 }  // namespace fake
 
@@ -250,9 +228,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     record("MessageBoxA", {handleArg(owner), static_cast<std::intptr_t>(type)},
            {::text(text), ::text(caption)});
     if (fails("MessageBoxA")) return 0;
-    if (!messageBoxAnswers.empty()) {
-        const int answer = messageBoxAnswers.front();
-        messageBoxAnswers.pop_front();
+    if (!state.messageBoxAnswers.empty()) {
+        const int answer = state.messageBoxAnswers.front();
+        state.messageBoxAnswers.pop_front();
         return answer;
     }
     return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
@@ -270,19 +248,19 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
             handleArg(c.hInstance), handleArg(c.hIcon), handleArg(c.hCursor),
             handleArg(c.hbrBackground), handleArg(c.hIconSm)},
            {text(c.lpszMenuName), text(c.lpszClassName)});
-    lastClass = c;
+    state.lastClass = c;
     if (fails("RegisterClassExA")) return 0;
     // The platform refuses a record whose size field is not its own size.
     if (c.cbSize != sizeof(WNDCLASSEXA) || !c.lpszClassName || !c.lpfnWndProc) return 0;
-    if (classes.count(c.lpszClassName)) return 0;
-    classes[c.lpszClassName] = c.lpfnWndProc;
-    return static_cast<ATOM>(0xC000 + classes.size());
+    if (state.classes.count(c.lpszClassName)) return 0;
+    state.classes[c.lpszClassName] = c.lpfnWndProc;
+    return static_cast<ATOM>(0xC000 + state.classes.size());
 }
 
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     record("UnregisterClassA", {handleArg(instance)}, {text(className)});
     if (fails("UnregisterClassA") || !className) return FALSE;
-    return classes.erase(className) ? TRUE : FALSE;
+    return state.classes.erase(className) ? TRUE : FALSE;
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
@@ -301,12 +279,12 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
                                   static_cast<std::intptr_t>(style), menu,
                                   static_cast<std::intptr_t>(exStyle)});
     if (fails("AdjustWindowRectEx")) return FALSE;
-    if (style & WS_CAPTION) {
-        rect->left -= kFrameSide;
-        rect->top -= kFrameTop;
-        rect->right += kFrameSide;
-        rect->bottom += kFrameBottom;
-    }
+    // The layer's frame, which CreateWindowExA takes off again.
+    const window_frame::Frame frame = window_frame::frameOf(style);
+    rect->left -= frame.left;
+    rect->top -= frame.top;
+    rect->right += frame.right;
+    rect->bottom += frame.bottom;
     return TRUE;
 }
 
@@ -318,17 +296,17 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             height, handleArg(parent), handleArg(menu), handleArg(instance), handleArg(param)},
            {text(className), text(windowName)});
     if (fails("CreateWindowExA") || !className) return nullptr;
-    auto found = classes.find(className);
-    if (found == classes.end()) return nullptr;
+    auto found = state.classes.find(className);
+    if (found == state.classes.end()) return nullptr;
 
     HWND hwnd = newHandle<HWND>(0x10000);
-    Window& window = windows[hwnd];
+    Window& window = state.windows[hwnd];
     window.procedure = found->second;
     window.style = style;
-    const bool framed = (style & WS_CAPTION) != 0;
-    window.clientWidth = framed ? width - 2 * kFrameSide : width;
-    window.clientHeight = framed ? height - kFrameTop - kFrameBottom : height;
-    windowOrder.push_back(hwnd);
+    const window_frame::Frame frame = window_frame::frameOf(style);
+    window.clientWidth = width - frame.left - frame.right;
+    window.clientHeight = height - frame.top - frame.bottom;
+    state.windowOrder.push_back(hwnd);
 
     CREATESTRUCTA create{};
     create.lpCreateParams = param;
@@ -367,8 +345,8 @@ BOOL DestroyWindow(HWND hwnd) {
     record("DestroyWindow", {handleArg(hwnd)});
     if (fails("DestroyWindow") || !findWindow(hwnd)) return FALSE;
     deliver(hwnd, WM_DESTROY, 0, 0);
-    windows[hwnd].alive = false;
-    queues.erase(hwnd);
+    state.windows[hwnd].alive = false;
+    state.queues.erase(hwnd);
     return TRUE;
 }
 
@@ -420,7 +398,7 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     // The oldest matching message: of this window, or of any when no window is named.
     std::deque<Queued>* from = nullptr;
     std::deque<Queued>::iterator taken;
-    for (auto& entry : queues) {
+    for (auto& entry : state.queues) {
         if (hwnd && entry.first != hwnd) continue;
         for (auto it = entry.second.begin(); it != entry.second.end(); ++it) {
             if (!passesFilter(it->msg.message, filterMin, filterMax)) continue;
@@ -451,7 +429,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
 BOOL WaitMessage() {
     record("WaitMessage", {});
     if (fails("WaitMessage")) return FALSE;
-    if (waitAction) waitAction();
+    if (state.waitAction) state.waitAction();
     if (!anythingQueued()) {
         std::fprintf(stderr,
                      "fake platform: WaitMessage with nothing queued would never return\n");
@@ -471,27 +449,27 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     record("DefWindowProcA", {handleArg(hwnd), static_cast<std::intptr_t>(message),
                               static_cast<std::intptr_t>(wParam), lParam});
-    return defaultResult;
+    return state.defaultResult;
 }
 
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     record("ChangeDisplaySettingsA", {mode ? 1 : 0, static_cast<std::intptr_t>(flags)});
-    if (mode) lastMode = *mode;
+    if (mode) state.lastMode = *mode;
     if (fails("ChangeDisplaySettingsA")) return DISP_CHANGE_FAILED;
     if (!mode) {
-        modeSwitched = false;
+        state.modeSwitched = false;
         return DISP_CHANGE_SUCCESSFUL;
     }
-    if (refuseModes || mode->dmSize != sizeof(DEVMODEA)) return DISP_CHANGE_BADMODE;
-    modeSwitched = true;
+    if (state.refuseModes || mode->dmSize != sizeof(DEVMODEA)) return DISP_CHANGE_BADMODE;
+    state.modeSwitched = true;
     return DISP_CHANGE_SUCCESSFUL;
 }
 
 int ShowCursor(BOOL show) {
     record("ShowCursor", {show});
-    if (fails("ShowCursor")) return cursorCount;
-    cursorCount += show ? 1 : -1;
-    return cursorCount;
+    if (fails("ShowCursor")) return state.cursorCount;
+    state.cursorCount += show ? 1 : -1;
+    return state.cursorCount;
 }
 
 // ----------------------------------------------------------------------- GDI
@@ -500,16 +478,16 @@ HDC GetDC(HWND hwnd) {
     record("GetDC", {handleArg(hwnd)});
     if (fails("GetDC") || !findWindow(hwnd)) return nullptr;
     HDC hdc = newHandle<HDC>(0x20000);
-    deviceContexts[hdc] = hwnd;
+    state.deviceContexts[hdc] = hwnd;
     return hdc;
 }
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
     record("ReleaseDC", {handleArg(hwnd), handleArg(hdc)});
     if (fails("ReleaseDC")) return 0;
-    auto found = deviceContexts.find(hdc);
-    if (found == deviceContexts.end() || found->second != hwnd) return 0;
-    deviceContexts.erase(found);
+    auto found = state.deviceContexts.find(hdc);
+    if (found == state.deviceContexts.end() || found->second != hwnd) return 0;
+    state.deviceContexts.erase(found);
     return 1;
 }
 
@@ -518,21 +496,21 @@ constexpr int kPixelFormatIndex = 7;
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
     record("ChoosePixelFormat", {handleArg(hdc)});
-    if (request) lastRequest = *request;
-    if (fails("ChoosePixelFormat") || !request || !deviceContexts.count(hdc)) return 0;
+    if (request) state.lastRequest = *request;
+    if (fails("ChoosePixelFormat") || !request || !state.deviceContexts.count(hdc)) return 0;
     return kPixelFormatIndex;
 }
 
 BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* request) {
     record("SetPixelFormat", {handleArg(hdc), format, handleArg(request)});
-    if (fails("SetPixelFormat") || !deviceContexts.count(hdc)) return FALSE;
+    if (fails("SetPixelFormat") || !state.deviceContexts.count(hdc)) return FALSE;
     return format == kPixelFormatIndex ? TRUE : FALSE;
 }
 
 BOOL SwapBuffers(HDC hdc) {
     record("SwapBuffers", {handleArg(hdc)});
     if (fails("SwapBuffers")) return FALSE;
-    return deviceContexts.count(hdc) ? TRUE : FALSE;
+    return state.deviceContexts.count(hdc) ? TRUE : FALSE;
 }
 
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
@@ -553,8 +531,8 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     record("SelectObject", {handleArg(hdc), handleArg(object)});
     if (fails("SelectObject")) return nullptr;
-    HGDIOBJ previous = selectedObject;
-    selectedObject = object;
+    HGDIOBJ previous = state.selectedObject;
+    state.selectedObject = object;
     return previous;
 }
 
@@ -568,9 +546,9 @@ BOOL DeleteObject(HGDIOBJ object) {
 
 HGLRC wglCreateContext(HDC hdc) {
     record("wglCreateContext", {handleArg(hdc)});
-    if (fails("wglCreateContext") || !deviceContexts.count(hdc)) return nullptr;
+    if (fails("wglCreateContext") || !state.deviceContexts.count(hdc)) return nullptr;
     HGLRC hglrc = newHandle<HGLRC>(0x30000);
-    glContexts.insert(hglrc);
+    state.glContexts.insert(hglrc);
     return hglrc;
 }
 
@@ -578,18 +556,18 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     record("wglMakeCurrent", {handleArg(hdc), handleArg(hglrc)});
     if (fails("wglMakeCurrent")) return FALSE;
     if (!hglrc) {
-        current = nullptr;
+        state.current = nullptr;
         return TRUE;
     }
-    if (!glContexts.count(hglrc) || !deviceContexts.count(hdc)) return FALSE;
-    current = hglrc;
+    if (!state.glContexts.count(hglrc) || !state.deviceContexts.count(hdc)) return FALSE;
+    state.current = hglrc;
     return TRUE;
 }
 
 BOOL wglDeleteContext(HGLRC hglrc) {
     record("wglDeleteContext", {handleArg(hglrc)});
-    if (fails("wglDeleteContext") || !glContexts.erase(hglrc)) return FALSE;
-    if (current == hglrc) current = nullptr;
+    if (fails("wglDeleteContext") || !state.glContexts.erase(hglrc)) return FALSE;
+    if (state.current == hglrc) state.current = nullptr;
     return TRUE;
 }
 
@@ -611,9 +589,9 @@ BOOL wglUseFontOutlinesA(HDC hdc, DWORD first, DWORD count, DWORD listBase, FLOA
 
 DWORD GetTickCount() {
     record("GetTickCount", {});
-    if (!tickScript.empty()) {
-        tickNow = tickScript.front();
-        tickScript.pop_front();
+    if (!state.tickScript.empty()) {
+        state.tickNow = state.tickScript.front();
+        state.tickScript.pop_front();
     }
-    return tickNow;
+    return state.tickNow;
 }

@@ -1,39 +1,45 @@
 // Device contexts, the pixel format and the WGL calls over SDL's GL contexts.
 //
+// [X] GetDC/ReleaseDC: a window's one device context (CS_OWNDC)
+// [X] ChoosePixelFormat: RGBA, double-buffered, OpenGL; any colour and depth
+//     request is met by the one format below
+// [X] wglCreateContext, wglMakeCurrent, wglDeleteContext, SwapBuffers; swaps
+//     wait for the display's refresh where the driver offers it
+// [ ] colour-index, single-buffered, GDI-drawable, stereo or accumulation
+//     formats; DescribePixelFormat; shared lists (wglShareLists)
+//
 // Every window is made with the one format this layer offers: RGBA with at
 // least 8 bits per channel, at least 16 depth bits, double-buffered, in the
 // compatibility profile that fixed-function GL needs. SDL fixes a window's
 // format when the window is created, so ChoosePixelFormat can only say
 // whether a request fits that format, and SetPixelFormat records the choice.
-#include "platform/sdl/window_records.h"
+#include "platform/sdl/layer.h"
 
 namespace {
 
 constexpr int kOnlyPixelFormat = 1;
 constexpr int kMinColourBits = 8;
 constexpr int kMinDepthBits = 16;
-constexpr int kMaxContexts = 16;
+using sdl_layer::GlContextRecord;
+using sdl_layer::GlState;
 
-struct GlContextRecord {
-    SDL_GLContext sdlContext;
-};
+GlState& gl() { return sdl_layer::state().gl; }
 
-GlContextRecord* liveContexts[kMaxContexts] = {};
-
-// What this thread has current, as WGL sees it.
-HDC currentDc = nullptr;
-HGLRC currentContext = nullptr;
+void forgetCurrent() {
+    gl().currentDc = nullptr;
+    gl().currentContext = nullptr;
+}
 
 GlContextRecord* contextFromHandle(HGLRC hglrc) {
     if (hglrc == nullptr) return nullptr;
-    for (GlContextRecord* record : liveContexts) {
+    for (GlContextRecord* record : gl().contexts) {
         if (record != nullptr && reinterpret_cast<HGLRC>(record) == hglrc) return record;
     }
     return nullptr;
 }
 
 bool addContext(GlContextRecord* record) {
-    for (GlContextRecord*& slot : liveContexts) {
+    for (GlContextRecord*& slot : gl().contexts) {
         if (slot == nullptr) {
             slot = record;
             return true;
@@ -43,7 +49,7 @@ bool addContext(GlContextRecord* record) {
 }
 
 void removeContext(GlContextRecord* record) {
-    for (GlContextRecord*& slot : liveContexts) {
+    for (GlContextRecord*& slot : gl().contexts) {
         if (slot == record) slot = nullptr;
     }
 }
@@ -65,14 +71,13 @@ bool currentContextMeetsFormat() {
 
 // SDL makes a new context current; WGL does not, so the previous state returns.
 void restoreCurrent() {
-    sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(currentDc);
-    GlContextRecord* context = contextFromHandle(currentContext);
+    sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(gl().currentDc);
+    GlContextRecord* context = contextFromHandle(gl().currentContext);
     if (dc != nullptr && context != nullptr) {
         SDL_GL_MakeCurrent(dc->owner->sdlWindow, context->sdlContext);
     } else {
         SDL_GL_MakeCurrent(nullptr, nullptr);
-        currentDc = nullptr;
-        currentContext = nullptr;
+        forgetCurrent();
     }
 }
 
@@ -94,10 +99,9 @@ void setGlWindowAttributes() {
 
 void releaseGlStateOf(WindowRecord* window) {
     // SDL leaves no context current when the window it is current on goes.
-    if (currentDc == reinterpret_cast<HDC>(&window->dc)) {
+    if (gl().currentDc == reinterpret_cast<HDC>(&window->dc)) {
         SDL_GL_MakeCurrent(nullptr, nullptr);
-        currentDc = nullptr;
-        currentContext = nullptr;
+        forgetCurrent();
     }
 }
 
@@ -140,16 +144,21 @@ HGLRC wglCreateContext(HDC hdc) {
 
     SDL_GLContext sdlContext = SDL_GL_CreateContext(dc->owner->sdlWindow);
     if (sdlContext == nullptr) {
+        sdl_layer::reportSdlFailure("wglCreateContext", "SDL_GL_CreateContext");
         restoreCurrent();
         return nullptr;
     }
     if (!currentContextMeetsFormat()) {
+        sdl_layer::reportFailure("wglCreateContext",
+                                 "the GL driver gave less than 8 bits per colour, a 16-bit depth "
+                                 "buffer and double buffering");
         SDL_GL_DeleteContext(sdlContext);
         restoreCurrent();
         return nullptr;
     }
     GlContextRecord* record = new GlContextRecord{sdlContext};
     if (!addContext(record)) {
+        sdl_layer::reportFailure("wglCreateContext", "too many GL contexts");
         SDL_GL_DeleteContext(sdlContext);
         delete record;
         restoreCurrent();
@@ -162,16 +171,18 @@ HGLRC wglCreateContext(HDC hdc) {
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     if (hglrc == nullptr) {
         SDL_GL_MakeCurrent(nullptr, nullptr);
-        currentDc = nullptr;
-        currentContext = nullptr;
+        forgetCurrent();
         return TRUE;
     }
     sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(hdc);
     GlContextRecord* context = contextFromHandle(hglrc);
     if (dc == nullptr || context == nullptr || dc->pixelFormat == 0) return FALSE;
-    if (SDL_GL_MakeCurrent(dc->owner->sdlWindow, context->sdlContext) != 0) return FALSE;
-    currentDc = hdc;
-    currentContext = hglrc;
+    if (SDL_GL_MakeCurrent(dc->owner->sdlWindow, context->sdlContext) != 0) {
+        sdl_layer::reportSdlFailure("wglMakeCurrent", "SDL_GL_MakeCurrent");
+        return FALSE;
+    }
+    gl().currentDc = hdc;
+    gl().currentContext = hglrc;
     // Swaps wait for the display's refresh where the driver offers it; a
     // display without one (or a driver that refuses) simply swaps at once.
     SDL_GL_SetSwapInterval(1);
@@ -181,10 +192,9 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
 BOOL wglDeleteContext(HGLRC hglrc) {
     GlContextRecord* context = contextFromHandle(hglrc);
     if (context == nullptr) return FALSE;
-    if (hglrc == currentContext) {
+    if (hglrc == gl().currentContext) {
         SDL_GL_MakeCurrent(nullptr, nullptr);
-        currentDc = nullptr;
-        currentContext = nullptr;
+        forgetCurrent();
     }
     SDL_GL_DeleteContext(context->sdlContext);
     removeContext(context);

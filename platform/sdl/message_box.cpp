@@ -1,5 +1,12 @@
 // MessageBoxA as a real modal SDL message box.
 //
+// [X] MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL; MB_DEFBUTTON2 and 3
+// [X] MB_ICONHAND, MB_ICONEXCLAMATION, MB_ICONQUESTION, MB_ICONASTERISK, as
+//     SDL's error, warning and information boxes
+// [X] the owner window, when it is one of the layer's
+// [ ] MB_ABORTRETRYIGNORE, MB_RETRYCANCEL, MB_HELP, the modality and
+//     MB_TOPMOST/MB_SETFOREGROUND flags: taken as OK or ignored
+//
 // Enter chooses the default button (the first, or the one MB_DEFBUTTON2
 // names), Escape the button that backs out: Cancel where there is one, No in
 // a Yes/No box, OK in an OK box. When no box can be shown at all, for want of
@@ -8,7 +15,7 @@
 // the answer a user pressing Enter would give.
 #include <cstdio>
 
-#include "platform/sdl/window_records.h"
+#include "platform/sdl/layer.h"
 
 namespace {
 
@@ -80,6 +87,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         return chosen >= 0 ? chosen : set.ids[set.escapeIndex];
     }
 
+    sdl_layer::reportSdlFailure("MessageBoxA", "SDL_ShowMessageBox");
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
     return set.ids[defaultIndex];

@@ -191,12 +191,11 @@ TEST(Arcball, QuaternionWithEveryComponentSet) {
 }
 
 // The scale is √(sum × 0.33333334), the float third multiplied on. For a
-// sum of squares of 5 dividing by 3 instead gives a different float.
+// sum of squares of 5 that is 0x1.4a7e9ep+0 (1.29099452...); dividing by 3
+// instead would give the float below it, 0x1.4a7e9cp+0.
 TEST(Arcball, KeptScaleUsesTheFloatThird) {
     Matrix4 t{{1, 0, 0, 7, 0, 2, 0, 7, 0, 0, 0, 7, 5, 6, 4, 1}};
-    const float sumOfSquares = 1.0f * 1.0f + 2.0f * 2.0f;
-    const float scale = std::sqrt(sumOfSquares * 0.33333334f);
-    ASSERT_NE(scale, std::sqrt(sumOfSquares / 3.0f));
+    const float scale = 0x1.4a7e9ep+0f;
     setRotationKeepScale(t, kQuarterTurnY);
     const float expected[16] = {0, 0, -scale, 7, 0, scale, 0, 7, scale, 0, 0, 7, 5, 6, 4, 1};
     for (int i = 0; i < 16; ++i) {

@@ -88,16 +88,15 @@ TEST_F(ClockTest, FactorFourOverOneSecond) {
     EXPECT_EQ(recorder.steps.size(), 63u);
 }
 
+// 100 ms are two sub-steps of 0.05 s of the default ball, both rising:
+// x = -20 + 2 x 0.25, and in z the float sums of semi-implicit Euler.
 TEST_F(ClockTest, DrivesTheRealBallSystem) {
     GravityBallSystem system(Vector3{0, 0, -9.81f});
     ballSystem = &system;
-    advanceSimulation(100);  // two sub-steps of 0.05 s
-    GravityBallSystem reference(Vector3{0, 0, -9.81f});
-    reference.step(0.05f);
-    reference.step(0.05f);
-    EXPECT_EQ(system.balls[0]->position.x, reference.balls[0]->position.x);
-    EXPECT_EQ(system.balls[0]->position.z, reference.balls[0]->position.z);
-    EXPECT_EQ(system.balls[0]->velocity.z, reference.balls[0]->velocity.z);
+    advanceSimulation(100);
+    EXPECT_EQ(system.balls[0]->position.x, -19.5f);
+    EXPECT_EQ(system.balls[0]->position.z, 0x1.86c3cap+0f);  // 1.526425
+    EXPECT_EQ(system.balls[0]->velocity.z, 0x1.01374cp+2f);  // 4.019
 }
 
 }  // namespace

@@ -64,24 +64,26 @@ TEST(Materials, VolumeCubesTheFloatRadius) {
 }
 
 // The radii the editor reaches from 0.1 in float steps of 0.01 at which the
-// float cube, scaled by the double constant, differs from a cube in double.
+// float cube, scaled by the double constant, differs from a cube in double:
+// each expected volume is one float away from the double cube's.
 TEST(Materials, VolumeAtTheEditorsRadiiCubesInFloat) {
-    float radius = 0.1f;
-    int checked = 0;
-    for (int k = 1; k <= 20; ++k) {
-        radius += 0.01f;
-        if (k != 5 && k != 7 && k != 12 && k != 16 && k != 20) {
-            continue;
-        }
-        SCOPED_TRACE(k);
-        const float cube = radius * radius * radius;
-        const float expected = static_cast<float>(cube * 4.1887903);
-        const double r = radius;
-        ASSERT_NE(expected, static_cast<float>(r * r * r * 4.1887903));
-        EXPECT_EQ(sphereVolume(radius), expected);
-        ++checked;
+    struct VolumeCase {
+        int steps;
+        float volume;
+    };
+    const VolumeCase cases[] = {
+        {5, 0x1.cf3f2ap-7f},   // radius 0.15000001, 0.014137168
+        {7, 0x1.512cd0p-6f},   // radius 0.17000002, 0.020579532
+        {12, 0x1.6d61bcp-5f},  // radius 0.22000004, 0.044602267
+        {16, 0x1.2d8e80p-4f},  // radius 0.26000005, 0.073622227
+        {20, 0x1.cf3f2ap-4f},  // radius 0.30000001, 0.113097347
+    };
+    for (const VolumeCase& c : cases) {
+        SCOPED_TRACE(c.steps);
+        float radius = 0.1f;
+        for (int k = 0; k < c.steps; ++k) radius += 0.01f;
+        EXPECT_EQ(sphereVolume(radius), c.volume);
     }
-    EXPECT_EQ(checked, 5);
 }
 
 }  // namespace

@@ -1,24 +1,32 @@
 // Fonts of the Linux layer: CreateFontA, SelectObject, DeleteObject and
 // wglUseFontOutlinesA over fontconfig, FreeType and the GLU tessellator.
 //
-// Supported: outline faces (TrueType, OpenType/CFF) matched by face name,
-// weight, italic and an outline-only precision; codes as Windows-1252; flat,
-// extruded and line-loop glyphs. Not supported: bitmap fonts, text drawing
-// through GDI, other GDI objects. A device context starts with no font
-// selected, so the outline conversion fails on it until a font is selected.
+// [X] outline faces (TrueType, OpenType/CFF) matched by face name, weight,
+//     italic and an outline-only precision (OUT_TT_PRECIS, OUT_TT_ONLY_PRECIS)
+// [X] codes as Windows-1252; symbol fonts through their F000 page
+// [X] WGL_FONT_POLYGONS (flat or extruded) and WGL_FONT_LINES glyphs, with
+//     their metrics in em units
+// [ ] width, escapement, orientation, underline, strike-out, charset, clip
+//     precision, quality and pitch: ignored
+// [ ] bitmap fonts, wglUseFontBitmapsA, text drawing through GDI, other GDI
+//     objects than fonts
+//
+// A device context starts with no font selected, so the outline conversion
+// fails on it until a font is selected. A request that no installed outline
+// face can meet says so on standard error, with the package that brings one.
 #include <fontconfig/fontconfig.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
 
 #include "platform/sdl/font_outline.h"
-#include "platform/sdl/sdl_state.h"
-#include "platform/win32.h"
+#include "platform/sdl/layer.h"
 
 // The object behind an HFONT: the face fontconfig chose for the request.
 struct HFONT__ {
@@ -31,10 +39,7 @@ namespace {
 
 using sdl_layer::OutlineRequest;
 
-std::unordered_set<HFONT>& liveFonts() {
-    static std::unordered_set<HFONT> fonts;
-    return fonts;
-}
+std::unordered_set<HFONT>& liveFonts() { return sdl_layer::state().fonts; }
 
 bool isLiveFont(HGDIOBJ object) {
     return liveFonts().count(static_cast<HFONT>(object)) != 0;
@@ -42,9 +47,9 @@ bool isLiveFont(HGDIOBJ object) {
 
 // The font selected into a live device context, or null.
 HFONT selectedFont(HDC hdc) {
-    sdl_layer::DeviceContextState* state = sdl_layer::deviceContextState(hdc);
-    if (state == nullptr || state->selectedObject == nullptr) return nullptr;
-    return isLiveFont(state->selectedObject) ? static_cast<HFONT>(state->selectedObject) : nullptr;
+    sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(hdc);
+    if (dc == nullptr || dc->selectedObject == nullptr) return nullptr;
+    return isLiveFont(dc->selectedObject) ? static_cast<HFONT>(dc->selectedObject) : nullptr;
 }
 
 bool faceIsOutline(FcPattern* font) {
@@ -66,15 +71,32 @@ bool takeFace(FcPattern* font, bool outlineOnly, HFONT__& result) {
     return true;
 }
 
+// FreeType names its errors only when built to; the number always tells.
+void reportFreeTypeFailure(const char* freeTypeCall, const char* file, FT_Error error) {
+    const char* name = FT_Error_String(error);
+    char cause[512];
+    std::snprintf(cause, sizeof cause, "%s%s%s failed with FreeType error 0x%02x%s%s", file,
+                  file[0] != '\0' ? ": " : "", freeTypeCall, static_cast<unsigned>(error),
+                  name != nullptr ? " " : "", name != nullptr ? name : "");
+    sdl_layer::reportFailure("wglUseFontOutlinesA", cause);
+}
+
 }  // namespace
 
 HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientation*/, int weight,
                   DWORD italic, DWORD /*underline*/, DWORD /*strikeOut*/, DWORD /*charSet*/,
                   DWORD outPrecision, DWORD /*clipPrecision*/, DWORD /*quality*/,
                   DWORD /*pitchAndFamily*/, LPCSTR faceName) {
-    if (!FcInit()) return nullptr;
+    if (!FcInit()) {
+        sdl_layer::reportFailure("CreateFontA", "fontconfig could not be initialised (FcInit)");
+        return nullptr;
+    }
     FcPattern* pattern = FcPatternCreate();
-    if (pattern == nullptr) return nullptr;
+    if (pattern == nullptr) {
+        sdl_layer::reportFailure("CreateFontA", "out of memory (FcPatternCreate)");
+        return nullptr;
+    }
+    const char* asked = faceName != nullptr && faceName[0] != '\0' ? faceName : "Arial";
 
     if (faceName != nullptr && faceName[0] != '\0') {
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
@@ -113,7 +135,16 @@ HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientati
         }
     }
     FcPatternDestroy(pattern);
-    if (!found) return nullptr;
+    if (!found) {
+        // Without a face the text display stays empty; say what would fill it.
+        char cause[320];
+        std::snprintf(cause, sizeof cause,
+                      "no %sfont matches \"%.100s\"; install one, e.g. the Debian package "
+                      "fonts-liberation2",
+                      outlineOnly ? "outline (TrueType or OpenType) " : "", asked);
+        sdl_layer::reportFailure("CreateFontA", cause);
+        return nullptr;
+    }
 
     HFONT font = new HFONT__(chosen);
     liveFonts().insert(font);
@@ -124,21 +155,21 @@ HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientati
 // of a fresh one; that is what restoring the "previous" font of a context
 // that had none amounts to. Objects that are not fonts are refused.
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
-    sdl_layer::DeviceContextState* state = sdl_layer::deviceContextState(hdc);
-    if (state == nullptr) return nullptr;
+    sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(hdc);
+    if (dc == nullptr) return nullptr;
     if (object != nullptr && !isLiveFont(object)) return nullptr;
-    HGDIOBJ previous = state->selectedObject;
+    HGDIOBJ previous = dc->selectedObject;
     if (previous != nullptr && isLiveFont(previous)) --static_cast<HFONT>(previous)->selections;
     if (object != nullptr) ++static_cast<HFONT>(object)->selections;
-    state->selectedObject = object;
+    dc->selectedObject = object;
     return previous;
 }
 
-void sdl_layer::dropSelection(DeviceContextState& state) {
-    if (state.selectedObject != nullptr && isLiveFont(state.selectedObject)) {
-        --static_cast<HFONT>(state.selectedObject)->selections;
+void sdl_layer::dropSelection(HGDIOBJ& selectedObject) {
+    if (selectedObject != nullptr && isLiveFont(selectedObject)) {
+        --static_cast<HFONT>(selectedObject)->selections;
     }
-    state.selectedObject = nullptr;
+    selectedObject = nullptr;
 }
 
 // As on Windows, a font still selected into a context is not deleted.
@@ -161,9 +192,13 @@ BOOL wglUseFontOutlinesA(HDC hdc, DWORD first, DWORD count, DWORD listBase, FLOA
     if (glGetString(GL_VERSION) == nullptr) return FALSE;
 
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return FALSE;
+    if (const FT_Error error = FT_Init_FreeType(&library)) {
+        reportFreeTypeFailure("FT_Init_FreeType", "", error);
+        return FALSE;
+    }
     FT_Face face = nullptr;
-    if (FT_New_Face(library, font->file.c_str(), font->faceIndex, &face) != 0) {
+    if (const FT_Error error = FT_New_Face(library, font->file.c_str(), font->faceIndex, &face)) {
+        reportFreeTypeFailure("FT_New_Face", font->file.c_str(), error);
         FT_Done_FreeType(library);
         return FALSE;
     }
@@ -171,6 +206,8 @@ BOOL wglUseFontOutlinesA(HDC hdc, DWORD first, DWORD count, DWORD listBase, FLOA
     if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 ||
         (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 &&
          !(symbolMap = FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0))) {
+        std::string cause = font->file + " has no scalable outlines with a Unicode or symbol map";
+        sdl_layer::reportFailure("wglUseFontOutlinesA", cause.c_str());
         FT_Done_Face(face);
         FT_Done_FreeType(library);
         return FALSE;

@@ -1,4 +1,13 @@
-// SDL keys to Windows virtual-key codes.
+// The keyboard: SDL keys to Windows virtual-key codes, and key events to
+// WM_KEYDOWN/WM_KEYUP and their system forms.
+//
+// [X] letters, digits, F1-F12, arrows, Page Up/Down, Home, End, Insert,
+//     Delete, the numpad's digits and operators, Enter, Escape, Space, Tab,
+//     Backspace, the modifiers (generic codes only), Pause and the locks
+// [X] auto-repeat as further key-downs with the "was down" bit
+// [X] keys held with Alt, and F10, as WM_SYSKEYDOWN/WM_SYSKEYUP; AltGr is not Alt
+// [ ] WM_CHAR: keys are not translated into characters
+// [ ] the scan code and extended-key bits of lParam (bits 16-24)
 //
 // Letters and digits follow the key's meaning in the active keyboard layout,
 // as virtual-key codes do on Windows (the key labelled Z is 'Z' on any
@@ -6,7 +15,7 @@
 // position decides. Every other key is taken by position. Both Shift, both
 // Control and both Alt keys give the generic codes, as the messages on the
 // real platform do.
-#include "platform/sdl/window_records.h"
+#include "platform/sdl/layer.h"
 
 namespace sdl_layer {
 
@@ -75,6 +84,31 @@ int virtualKeyOf(SDL_Keycode key, SDL_Scancode scancode) {
         if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
     }
     return virtualKeyOfScancode(scancode);
+}
+
+namespace {
+
+constexpr DWORD kKeyAltDown = 1u << 29;
+constexpr DWORD kKeyWasDown = 1u << 30;
+constexpr DWORD kKeyReleased = 1u << 31;
+
+}  // namespace
+
+void translateKeyEvent(const SDL_KeyboardEvent& event) {
+    WindowRecord* window = windowFromSdlId(event.windowID);
+    if (window == nullptr) return;
+    const int key = virtualKeyOf(event.keysym.sym, event.keysym.scancode);
+    if (key == 0) return;
+    const bool down = event.type == SDL_KEYDOWN;
+    // Alt with Control is AltGr typing a character, not a system key.
+    const bool altHeld = (event.keysym.mod & KMOD_ALT) != 0 && (event.keysym.mod & KMOD_CTRL) == 0;
+    const bool system = altHeld || key == VK_MENU || key == VK_F10;
+    DWORD bits = 1;  // repeat count
+    if (altHeld || key == VK_MENU) bits |= kKeyAltDown;
+    if (!down || event.repeat != 0) bits |= kKeyWasDown;
+    if (!down) bits |= kKeyReleased;
+    const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    postToWindow(window, message, static_cast<WPARAM>(key), static_cast<LPARAM>(bits));
 }
 
 }  // namespace sdl_layer

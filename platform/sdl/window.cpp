@@ -1,32 +1,44 @@
-// Window classes, windows, per-window data, the default window procedure,
-// the screen saver and the tick count.
+// Window classes, windows, per-window data and the default window procedure,
+// and the screen saver question.
+//
+// [X] RegisterClassExA/UnregisterClassA by name (any ASCII case) or atom;
+//     the class's procedure and style; at most 16 classes
+// [X] CreateWindowExA: WS_POPUP, WS_OVERLAPPEDWINDOW and their parts (the
+//     caption, the sizing or fixed frame), WS_VISIBLE, WS_EX_TOPMOST; WM_CREATE
+//     with the creation parameter before it returns; at most 16 windows
+// [X] ShowWindow: SW_HIDE, and every other command as a plain show
+// [X] AdjustWindowRectEx with the frame of platform/window_frame.h
+// [X] Get/SetWindowLong(Ptr)A: GWLP_USERDATA only
+// [X] DefWindowProcA: WM_CLOSE destroys, SC_CLOSE closes, Alt+F4 closes, the
+//     screen saver and monitor power are granted; everything else is 0
+// [ ] parents, children, menus, icons (hIcon, hIconSm), class and window
+//     extra bytes, the background brush, other window styles
+// [ ] minimising, maximising or moving through ShowWindow or SetWindowPos
 //
 // Frames: an SDL window is the client area alone. The frame that Windows
 // draws around a window with a caption or a sizing border is accounted here
-// with the metrics of Windows 10 at 96 DPI, so that sizes and positions come
-// out as the shell gets them there: AdjustWindowRectEx grows a client
-// rectangle by the frame, and CreateWindowExA takes the outer rectangle and
-// places its client area inside it, smaller by the frame. With no window
-// manager (a bare X server) the client then sits exactly where it would on
-// Windows; a window manager draws its own frame around it besides.
+// (platform/window_frame.h), so that sizes and positions come out as the shell
+// gets them on Windows: CreateWindowExA takes the outer rectangle and places
+// its client area inside it, smaller by the frame. With no window manager (a
+// bare X server) the client then sits exactly where it would on Windows; a
+// window manager draws its own frame around it besides.
 #include <cstring>
 
-#include "platform/sdl/window_records.h"
+#include "platform/sdl/layer.h"
+#include "platform/window_frame.h"
 
 namespace {
 
-constexpr int kMaxClasses = 16;
-constexpr std::size_t kMaxClassName = 256;
+using sdl_layer::ClassRecord;
+using sdl_layer::kMaxClassName;
+using sdl_layer::kMaxClasses;
+using sdl_layer::state;
+using window_frame::frameOf;
+using window_frame::Frame;
+
 constexpr ATOM kFirstClassAtom = 0xC000;
 
-struct ClassRecord {
-    bool used;
-    char name[kMaxClassName];
-    WNDPROC procedure;
-    UINT style;
-};
-
-ClassRecord classes[kMaxClasses] = {};
+ClassRecord* classes() { return state().classes; }
 
 // Class names compare without regard to ASCII case, as on the real platform.
 bool sameClassName(const char* a, const char* b) {
@@ -46,16 +58,17 @@ int findClass(LPCSTR name) {
     const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(name);
     if (value < 0x10000) {
         const int index = static_cast<int>(value) - kFirstClassAtom;
-        return index >= 0 && index < kMaxClasses && classes[index].used ? index : -1;
+        return index >= 0 && index < static_cast<int>(kMaxClasses) && classes()[index].used ? index
+                                                                                           : -1;
     }
-    for (int i = 0; i < kMaxClasses; ++i) {
-        if (classes[i].used && sameClassName(classes[i].name, name)) return i;
+    for (int i = 0; i < static_cast<int>(kMaxClasses); ++i) {
+        if (classes()[i].used && sameClassName(classes()[i].name, name)) return i;
     }
     return -1;
 }
 
 void updateScreenSaver() {
-    for (sdl_layer::WindowRecord* window : sdl_layer::liveWindows) {
+    for (sdl_layer::WindowRecord* window : state().windows) {
         if (window != nullptr && window->refusesScreenSaver) {
             SDL_DisableScreenSaver();
             return;
@@ -78,57 +91,9 @@ void askForScreenSaver(sdl_layer::WindowRecord* window) {
 
 int freeWindowSlot() {
     for (std::size_t i = 0; i < sdl_layer::kMaxWindows; ++i) {
-        if (sdl_layer::liveWindows[i] == nullptr) return static_cast<int>(i);
+        if (state().windows[i] == nullptr) return static_cast<int>(i);
     }
     return -1;
-}
-
-char arrowCursor;
-
-// The two halves of WS_CAPTION, as the real platform defines them.
-constexpr DWORD kBorderStyle = 0x00800000L;  // WS_BORDER
-constexpr DWORD kDialogFrameStyle = 0x00400000L;  // WS_DLGFRAME
-
-// Windows 10 at 96 DPI: a sizing border is 4 px plus 4 px of padding, a
-// fixed (dialog) frame 3 px, a plain border 1 px, and the caption 23 px.
-constexpr int kSizingFrame = 8;
-constexpr int kFixedFrame = 3;
-constexpr int kThinBorder = 1;
-constexpr int kCaptionHeight = 23;
-
-struct Frame {
-    int left;
-    int top;
-    int right;
-    int bottom;
-};
-
-// How far the outer rectangle of a window of this style reaches beyond its
-// client area. A popup without border bits has no frame at all. The layer
-// draws no menu bars, so a menu adds nothing.
-Frame frameOf(DWORD style) {
-    int side = 0;
-    if ((style & WS_THICKFRAME) != 0) {
-        side = kSizingFrame;
-    } else if ((style & kDialogFrameStyle) != 0) {
-        side = kFixedFrame;
-    } else if ((style & kBorderStyle) != 0) {
-        side = kThinBorder;
-    }
-    const int caption = (style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
-    return Frame{side, side + caption, side, side};
-}
-
-// Whether the popup's switched mode is the one the display already shows.
-// SDL's fullscreen would then change nothing, yet on X11 it waits about
-// 100 ms when the window is shown and again when it goes, for a window
-// manager's answer that a bare X server never gives. A borderless window over
-// the whole display, marked fullscreen on the X window, looks the same.
-bool displayAlreadyInMode(const SDL_DisplayMode& mode) {
-    SDL_DisplayMode current;
-    if (SDL_GetCurrentDisplayMode(0, &current) != 0) return false;
-    return current.w == mode.w && current.h == mode.h && current.format == mode.format &&
-           (mode.refresh_rate == 0 || current.refresh_rate == mode.refresh_rate);
 }
 
 // The size message that tells a procedure its client area, once per window.
@@ -144,86 +109,6 @@ void reportSize(sdl_layer::WindowRecord* window) {
 
 }  // namespace
 
-namespace sdl_layer {
-
-WindowRecord* liveWindows[kMaxWindows] = {};
-
-bool ensureVideo() {
-    static bool failed = false;
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-    if (failed) return false;
-    // A button held while the pointer leaves does not capture the mouse: the
-    // shell expects no button-up from outside its window.
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    // The click that activates a window is that window's click, as on Windows.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // Closing a window is the program's decision (WM_CLOSE), and signals end
-    // the process as they do any other; SDL's own quit handling stays out.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The screen saver is on unless a window refuses it.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        failed = true;
-        return false;
-    }
-    // Keys are not translated into characters here.
-    SDL_StopTextInput();
-    enableNativeMouse();
-    return true;
-}
-
-DeviceContextState* deviceContextState(HDC hdc) {
-    DeviceContext* dc = deviceContextFromHandle(hdc);
-    return dc != nullptr ? &dc->state : nullptr;
-}
-
-HWND handleOf(WindowRecord* window) { return reinterpret_cast<HWND>(window); }
-
-WindowRecord* windowFromHandle(HWND hwnd) {
-    if (hwnd == nullptr) return nullptr;
-    for (WindowRecord* window : liveWindows) {
-        if (window != nullptr && handleOf(window) == hwnd) return window;
-    }
-    return nullptr;
-}
-
-WindowRecord* windowFromSdlId(std::uint32_t id) {
-    for (WindowRecord* window : liveWindows) {
-        if (window != nullptr && window->sdlWindowId == id) return window;
-    }
-    return nullptr;
-}
-
-DeviceContext* deviceContextFromHandle(HDC hdc) {
-    if (hdc == nullptr) return nullptr;
-    for (WindowRecord* window : liveWindows) {
-        if (window != nullptr && reinterpret_cast<HDC>(&window->dc) == hdc) return &window->dc;
-    }
-    return nullptr;
-}
-
-bool insideClientArea(WindowRecord* window, int x, int y) {
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window->sdlWindow, &width, &height);
-    return x >= 0 && y >= 0 && x < width && y < height;
-}
-
-LRESULT sendMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return window->procedure(handleOf(window), message, wParam, lParam);
-}
-
-void leaveFullscreenWindows() {
-    for (WindowRecord* window : liveWindows) {
-        if (window != nullptr && (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_FULLSCREEN)) {
-            SDL_SetWindowFullscreen(window->sdlWindow, 0);
-        }
-    }
-}
-
-}  // namespace sdl_layer
-
 using sdl_layer::WindowRecord;
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
@@ -234,15 +119,17 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     const char* name = windowClass->lpszClassName;
     const std::size_t length = std::strlen(name);
     if (length == 0 || length >= kMaxClassName || findClass(name) >= 0) return 0;
-    for (int i = 0; i < kMaxClasses; ++i) {
-        if (!classes[i].used) {
-            classes[i].used = true;
-            std::memcpy(classes[i].name, name, length + 1);
-            classes[i].procedure = windowClass->lpfnWndProc;
-            classes[i].style = windowClass->style;
+    for (std::size_t i = 0; i < kMaxClasses; ++i) {
+        ClassRecord& record = classes()[i];
+        if (!record.used) {
+            record.used = true;
+            std::memcpy(record.name, name, length + 1);
+            record.procedure = windowClass->lpfnWndProc;
+            record.style = windowClass->style;
             return static_cast<ATOM>(kFirstClassAtom + i);
         }
     }
+    sdl_layer::reportFailure("RegisterClassExA", "too many window classes");
     return 0;
 }
 
@@ -251,17 +138,11 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     const int index = findClass(className);
     if (index < 0) return FALSE;
     // A class stays while windows of it exist, as on the real platform.
-    for (WindowRecord* window : sdl_layer::liveWindows) {
+    for (WindowRecord* window : state().windows) {
         if (window != nullptr && window->classIndex == index) return FALSE;
     }
-    classes[index].used = false;
+    classes()[index].used = false;
     return TRUE;
-}
-
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
-    // Only the system's arrow exists here; SDL shows it by default.
-    if (instance != nullptr || cursorName != IDC_ARROW) return nullptr;
-    return reinterpret_cast<HCURSOR>(&arrowCursor);
 }
 
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
@@ -282,12 +163,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     const int classIndex = findClass(className);
     if (classIndex < 0 || !sdl_layer::ensureVideo()) return nullptr;
     const int slot = freeWindowSlot();
-    if (slot < 0) return nullptr;
+    if (slot < 0) {
+        sdl_layer::reportFailure("CreateWindowExA", "too many windows");
+        return nullptr;
+    }
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     const SDL_DisplayMode* mode = sdl_layer::switchedDisplayMode();
     const bool fullscreen = (style & WS_POPUP) != 0 && mode != nullptr;
-    const bool sdlFullscreen = fullscreen && !displayAlreadyInMode(*mode);
+    const bool sdlFullscreen = fullscreen && !sdl_layer::displayAlreadyInMode(*mode);
     if (sdlFullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
     } else if ((style & WS_CAPTION) != WS_CAPTION) {
@@ -324,8 +208,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     sdl_layer::setGlWindowAttributes();
     SDL_Window* sdlWindow = SDL_CreateWindow(windowName != nullptr ? windowName : "", clientX,
                                              clientY, clientWidth, clientHeight, flags);
-    if (sdlWindow == nullptr) return nullptr;
+    if (sdlWindow == nullptr) {
+        sdl_layer::reportSdlFailure("CreateWindowExA", "SDL_CreateWindow");
+        return nullptr;
+    }
     if (sdlFullscreen && SDL_SetWindowDisplayMode(sdlWindow, mode) != 0) {
+        sdl_layer::reportSdlFailure("CreateWindowExA", "SDL_SetWindowDisplayMode");
         SDL_DestroyWindow(sdlWindow);
         return nullptr;
     }
@@ -334,13 +222,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window->sdlWindow = sdlWindow;
     window->sdlWindowId = SDL_GetWindowID(sdlWindow);
     window->classIndex = classIndex;
-    window->procedure = classes[classIndex].procedure;
+    window->procedure = classes()[classIndex].procedure;
     window->style = style;
     window->exStyle = exStyle;
     window->dc.owner = window;
     sdl_layer::recordNativeWindow(window);
     if (fullscreen) sdl_layer::markNativeFullscreen(window);
-    sdl_layer::liveWindows[slot] = window;
+    state().windows[slot] = window;
     const HWND hwnd = sdl_layer::handleOf(window);
 
     CREATESTRUCTA create = {};
@@ -401,10 +289,10 @@ BOOL DestroyWindow(HWND hwnd) {
 
     sdl_layer::releaseGlStateOf(window);
     // The window's one device context ends with it, and so does its selection.
-    sdl_layer::dropSelection(window->dc.state);
+    sdl_layer::dropSelection(window->dc.selectedObject);
     // A fullscreen window takes its display mode with it.
     SDL_DestroyWindow(window->sdlWindow);
-    for (WindowRecord*& slot : sdl_layer::liveWindows) {
+    for (WindowRecord*& slot : state().windows) {
         if (slot == window) slot = nullptr;
     }
     delete window;
@@ -465,4 +353,3 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(SDL_GetTicks64()); }

@@ -1,0 +1,86 @@
+// The bottom of the Linux layer: its state record, the handles' lookups, the
+// start of SDL's video subsystem and the failure lines.
+//
+// [X] one state record for the whole layer, reached through state()
+// [X] handles checked against the live records; stale or foreign ones refused
+// [X] SDL's video started on first use, with the hints that make it act as
+//     Windows does; no display means every window call fails, said once
+// [ ] several threads: the layer belongs to the thread that drives the program
+#include "platform/sdl/layer.h"
+
+#include <errno.h>
+
+#include <cstdio>
+
+namespace sdl_layer {
+
+LayerState& state() {
+    // Made on first use, so that no other static initialiser can see it
+    // unmade; zero-filled like the real platform's empty tables.
+    static LayerState layer{};
+    return layer;
+}
+
+HWND handleOf(WindowRecord* window) { return reinterpret_cast<HWND>(window); }
+
+WindowRecord* windowFromHandle(HWND hwnd) {
+    if (hwnd == nullptr) return nullptr;
+    for (WindowRecord* window : state().windows) {
+        if (window != nullptr && handleOf(window) == hwnd) return window;
+    }
+    return nullptr;
+}
+
+WindowRecord* windowFromSdlId(std::uint32_t id) {
+    for (WindowRecord* window : state().windows) {
+        if (window != nullptr && window->sdlWindowId == id) return window;
+    }
+    return nullptr;
+}
+
+DeviceContext* deviceContextFromHandle(HDC hdc) {
+    if (hdc == nullptr) return nullptr;
+    for (WindowRecord* window : state().windows) {
+        if (window != nullptr && reinterpret_cast<HDC>(&window->dc) == hdc) return &window->dc;
+    }
+    return nullptr;
+}
+
+bool ensureVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+    if (state().videoFailed) return false;
+    // A button held while the pointer leaves does not capture the mouse: the
+    // shell expects no button-up from outside its window.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // The click that activates a window is that window's click, as on Windows.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Closing a window is the program's decision (WM_CLOSE), and signals end
+    // the process as they do any other; SDL's own quit handling stays out.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The screen saver is on unless a window refuses it.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state().videoFailed = true;
+        reportSdlFailure("video", "SDL_InitSubSystem");
+        return false;
+    }
+    // Keys are not translated into characters here.
+    SDL_StopTextInput();
+    // The mouse's buttons come from the X server's events (mouse.cpp).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return true;
+}
+
+void reportFailure(const char* call, const char* cause) {
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, call, cause);
+    std::fflush(stderr);
+}
+
+void reportSdlFailure(const char* call, const char* sdlCall) {
+    char cause[512];
+    std::snprintf(cause, sizeof cause, "%s failed: %s", sdlCall, SDL_GetError());
+    reportFailure(call, cause);
+}
+
+}  // namespace sdl_layer

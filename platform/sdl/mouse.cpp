@@ -1,0 +1,182 @@
+// The mouse: SDL's motion and button events and the X server's button events
+// into WM_MOUSEMOVE and the button messages, and the cursor.
+//
+// [X] WM_MOUSEMOVE with client coordinates and the MK_ bits of the buttons
+//     held and of Shift and Control
+// [X] left, right and middle button down and up, over the client area only
+// [X] no capture: nothing comes from outside the client area, not even the
+//     release of a button pressed inside
+// [X] ShowCursor's display counter; LoadCursorA for IDC_ARROW only
+// [ ] the wheel, extra buttons, double clicks (CS_DBLCLKS is ignored)
+// [ ] SetCapture, TrackMouseEvent, WM_MOUSELEAVE
+//
+// The window never captures the mouse. X still hands a window the release of
+// a button pressed in it, wherever the pointer is then; SDL, not capturing,
+// loses such a release and goes on believing the button is held, so that its
+// next press in the window is lost as well. Taken from the X events instead, a
+// release outside the client area is dropped as Windows drops it, the next
+// press arrives, and the buttons held are known for every move. Moves still
+// come from SDL, which reads them from the input extension. Where SDL does not
+// run on X11, its own buttons are used.
+#include <SDL_syswm.h>
+
+#include "platform/sdl/layer.h"
+
+namespace {
+
+using sdl_layer::WindowRecord;
+using sdl_layer::state;
+
+WPARAM sdlButtonBits(Uint32 buttons) {
+    WPARAM bits = 0;
+    if (buttons & SDL_BUTTON_LMASK) bits |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) bits |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK) bits |= MK_MBUTTON;
+    return bits;
+}
+
+WPARAM sdlModifierBits() {
+    WPARAM bits = 0;
+    const SDL_Keymod modifiers = SDL_GetModState();
+    if (modifiers & KMOD_SHIFT) bits |= MK_SHIFT;
+    if (modifiers & KMOD_CTRL) bits |= MK_CONTROL;
+    return bits;
+}
+
+WPARAM xButtonBits(unsigned int xState) {
+    WPARAM bits = 0;
+    if (xState & Button1Mask) bits |= MK_LBUTTON;
+    if (xState & Button2Mask) bits |= MK_MBUTTON;
+    if (xState & Button3Mask) bits |= MK_RBUTTON;
+    return bits;
+}
+
+WPARAM xModifierBits(unsigned int xState) {
+    WPARAM bits = 0;
+    if (xState & ShiftMask) bits |= MK_SHIFT;
+    if (xState & ControlMask) bits |= MK_CONTROL;
+    return bits;
+}
+
+WindowRecord* windowOfNative(::Window native) {
+    for (WindowRecord* window : state().windows) {
+        if (window != nullptr && window->nativeWindow == static_cast<std::uintptr_t>(native)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+void translateXButton(const XButtonEvent& event) {
+    WindowRecord* window = windowOfNative(event.window);
+    if (window == nullptr) return;
+    const bool down = event.type == ButtonPress;
+    unsigned int mask = 0;
+    UINT message = 0;
+    switch (event.button) {
+        case Button1: mask = Button1Mask; message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+        case Button2: mask = Button2Mask; message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+        case Button3: mask = Button3Mask; message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+        default: return;  // the wheel and extra buttons have no messages here
+    }
+    // The server reports the state before the event; the message carries it after.
+    const unsigned int after = down ? (event.state | mask) : (event.state & ~mask);
+    state().mouse.heldButtons = xButtonBits(after);
+    if (!sdl_layer::insideClientArea(window, event.x, event.y)) return;
+    sdl_layer::postToWindow(window, message, state().mouse.heldButtons | xModifierBits(after),
+                            MAKELPARAM(event.x, event.y));
+}
+
+char arrowCursor;
+
+}  // namespace
+
+namespace sdl_layer {
+
+bool insideClientArea(WindowRecord* window, int x, int y) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    return x >= 0 && y >= 0 && x < width && y < height;
+}
+
+void translateMouseMotion(const SDL_MouseMotionEvent& event) {
+    MouseState& mouse = state().mouse;
+    WindowRecord* window = windowFromSdlId(event.windowID);
+    if (window == nullptr || window->nativeWindow == 0) mouse.heldButtons = sdlButtonBits(event.state);
+    if (window == nullptr) return;
+    if (window->nativeWindow == 0) {
+        postToWindow(window, WM_MOUSEMOVE, mouse.heldButtons | sdlModifierBits(),
+                     MAKELPARAM(event.x, event.y));
+        return;
+    }
+    // Not captured: moves arrive only over the client area. While a button
+    // is held SDL reports a pointer outside at the window's edge, and a
+    // button released outside may never be reported at all, so a drag asks
+    // the server where the pointer is and what is held.
+    if (!insideClientArea(window, event.x, event.y)) return;
+    if (mouse.heldButtons != 0) {
+        int x = 0;
+        int y = 0;
+        mouse.heldButtons = sdlButtonBits(SDL_GetGlobalMouseState(&x, &y));
+        int left = 0;
+        int top = 0;
+        SDL_GetWindowPosition(window->sdlWindow, &left, &top);
+        if (!insideClientArea(window, x - left, y - top)) return;
+    }
+    postToWindow(window, WM_MOUSEMOVE, mouse.heldButtons | sdlModifierBits(),
+                 MAKELPARAM(event.x, event.y));
+}
+
+// Where the window's buttons come from X events, SDL's own are not used.
+void translateMouseButton(const SDL_MouseButtonEvent& event) {
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    UINT message = 0;
+    switch (event.button) {
+        case SDL_BUTTON_LEFT: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+        case SDL_BUTTON_RIGHT: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+        case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+        default: return;
+    }
+    WindowRecord* window = windowFromSdlId(event.windowID);
+    if (window != nullptr && window->nativeWindow != 0) return;
+    MouseState& mouse = state().mouse;
+    const WPARAM bit = sdlButtonBits(SDL_BUTTON(event.button));
+    mouse.heldButtons = down ? (mouse.heldButtons | bit) : (mouse.heldButtons & ~bit);
+    if (window == nullptr) return;
+    postToWindow(window, message, mouse.heldButtons | sdlModifierBits(),
+                 MAKELPARAM(event.x, event.y));
+}
+
+void recordNativeWindow(WindowRecord* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window->sdlWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        window->nativeWindow = static_cast<std::uintptr_t>(info.info.x11.window);
+    }
+}
+
+void translateNativeEvent(const SDL_SysWMmsg* message) {
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message->msg.x11.event;
+    switch (event.type) {
+        case ButtonPress:
+        case ButtonRelease: translateXButton(event.xbutton); return;
+        default: return;
+    }
+}
+
+}  // namespace sdl_layer
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
+    // Only the system's arrow exists here; SDL shows it by default.
+    if (instance != nullptr || cursorName != IDC_ARROW) return nullptr;
+    return reinterpret_cast<HCURSOR>(&arrowCursor);
+}
+
+int ShowCursor(BOOL show) {
+    int& counter = state().mouse.cursorCounter;
+    counter += show ? 1 : -1;
+    if (sdl_layer::ensureVideo()) SDL_ShowCursor(counter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return counter;
+}

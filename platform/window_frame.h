@@ -1,0 +1,44 @@
+// The frame Windows draws around a window, as the Linux layer and the fake
+// account for it: the metrics of Windows 10 at 96 DPI, so that the shell's
+// sizes and positions come out there as they do on Windows.
+//
+// AdjustWindowRectEx grows a client rectangle by this frame, and
+// CreateWindowExA takes it off the outer rectangle again, so an adjusted
+// rectangle gives exactly the client size that was asked for. A sizing frame
+// is 8 px (4 px border plus 4 px padding) and puts the client at (8, 31) of the
+// outer rectangle; a fixed dialog frame is 3 px, client at (3, 26). The layers
+// draw no menu bars, so a menu adds nothing.
+#pragma once
+
+#include "platform/win32.h"
+
+namespace window_frame {
+
+constexpr int kSizingFrame = 8;
+constexpr int kFixedFrame = 3;
+constexpr int kThinBorder = 1;
+constexpr int kCaptionHeight = 23;
+
+struct Frame {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// How far the outer rectangle of a window of this style reaches beyond its
+// client area. A popup without border bits has no frame at all.
+constexpr Frame frameOf(DWORD style) {
+    int side = 0;
+    if ((style & WS_THICKFRAME) != 0) {
+        side = kSizingFrame;
+    } else if ((style & WS_DLGFRAME) != 0) {
+        side = kFixedFrame;
+    } else if ((style & WS_BORDER) != 0) {
+        side = kThinBorder;
+    }
+    const int caption = (style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
+    return Frame{side, side + caption, side, side};
+}
+
+}  // namespace window_frame
