@@ -72,6 +72,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return -1;
     }
 
+    // A window that could not be opened or set up ends the program with 1,
+    // so that a script or a launcher that started it learns that it failed.
+    int exitStatus = 0;
     keepRunning = 1;
     fullscreenRequest = window.fullscreen;
     while (keepRunning) {
@@ -79,6 +82,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         if (!openGlWindow(window)) {
             // The failed opening has released what it made: nothing to close.
             MessageBoxA(nullptr, "Error Creating OpenGL Window", "Error", MB_ICONEXCLAMATION);
+            exitStatus = 1;
             keepRunning = 0;
             break;
         }
@@ -86,6 +90,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             runMessageLoop();
         } else {
             PostMessageA(window.hwnd, WM_QUIT, 0, 0);
+            exitStatus = 1;
             keepRunning = 0;
         }
         shutdownScene();
@@ -98,5 +103,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ballSystem = nullptr;
     }
     UnregisterClassA("OpenGL", instance);
-    return 0;
+    return exitStatus;
 }

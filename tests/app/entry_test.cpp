@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                        fake::queueMessageBoxAnswer(IDYES);
                        fake::failNext("GetDC");
                    },
-                   {kStartUpQuestion, kErrorCreatingWindow}, 0, 0, 0, 0, 1, 1, true},
+                   {kStartUpQuestion, kErrorCreatingWindow}, 1, 0, 0, 0, 1, 1, true},
         FailureRow{"WindowNotReopenedAfterToggle",
                    [] {
                        fake::queueMessageBoxAnswer(IDNO);
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                            requestFullscreenToggle(window);
                        };
                    },
-                   {kStartUpQuestion, kErrorCreatingWindow}, 0, 1, 1, 1, 1, 1, true},
+                   {kStartUpQuestion, kErrorCreatingWindow}, 1, 1, 1, 1, 1, 1, true},
         FailureRow{"ModeRefused",
                    [] {
                        fake::queueMessageBoxAnswer(IDYES);
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                        fake::queueMessageBoxAnswer(IDNO);
                        scene.onInit = [](int, GlWindow&, KeyState&) { return 0; };
                    },
-                   {kStartUpQuestion}, 0, 1, 0, 1, 1, 0, true}),
+                   {kStartUpQuestion}, 1, 1, 0, 1, 1, 0, true}),
     [](const ::testing::TestParamInfo<FailureRow>& info) { return info.param.name; });
 
 TEST_F(EntryTest, FailedInitScenePostsQuitToItsWindow) {
