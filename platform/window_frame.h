@@ -41,4 +41,19 @@ constexpr Frame frameOf(DWORD style) {
     return Frame{side, side + caption, side, side};
 }
 
+struct Size {
+    int width;
+    int height;
+};
+
+// The largest outer size Windows lets a framed window have (SM_CXMAXTRACK,
+// SM_CYMAXTRACK): the screen, a sizing frame on either side and 2 px more on
+// each. A window asked larger is made this size, its client area smaller by
+// the frame: on a 1024 x 768 screen a 1024 x 768 client area asked for with a
+// sizing frame comes out 1024 x 749. (Wine derives it the same way from its
+// own, thinner frame and caption, and gets 1024 x 753.)
+constexpr Size largestTrackingSize(int screenWidth, int screenHeight) {
+    return Size{screenWidth + 4 + 2 * kSizingFrame, screenHeight + 4 + 2 * kSizingFrame};
+}
+
 }  // namespace window_frame

@@ -5,6 +5,9 @@
 //     fields dmFields names; the others keep the desktop's values)
 // [X] a null record drops the switched mode and restores the desktop's
 // [X] only the first display
+// [X] on X11 a popup in the mode the display already shows is a window over
+//     the display marked fullscreen; on Wayland it is SDL-fullscreen, as no
+//     marking holds there
 // [ ] CDS_TEST, CDS_UPDATEREGISTRY and the other flags: ignored
 // [ ] dmPosition, orientation, scaling: ignored
 //

@@ -5,9 +5,13 @@
 // [X] handles checked against the live records; stale or foreign ones refused
 // [X] SDL's video started on first use, with the hints that make it act as
 //     Windows does; no display means every window call fails, said once
+// [X] X11 whenever an X server answers, whatever SDL_VIDEODRIVER says;
+//     Wayland where it alone is there, without libdecor
+// [X] the layer's own connection to the X server, for what SDL does not tell
 // [ ] several threads: the layer belongs to the thread that drives the program
 #include "platform/sdl/layer.h"
 
+#include <X11/Xlib.h>
 #include <errno.h>
 
 #include <cstdio>
@@ -46,9 +50,27 @@ DeviceContext* deviceContextFromHandle(HDC hdc) {
     return nullptr;
 }
 
+_XDisplay* xDisplay() {
+    LayerState& layer = state();
+    if (!layer.xDisplayTried) {
+        layer.xDisplayTried = true;
+        layer.xDisplay = XOpenDisplay(nullptr);
+    }
+    return layer.xDisplay;
+}
+
 bool ensureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
     if (state().videoFailed) return false;
+    // The layer relies on X11 where it can have it: the mouse's buttons come
+    // from X events and the fullscreen state is written on the X window. So
+    // an X server that answers (XWayland on a Wayland desktop) is taken even
+    // when SDL_VIDEODRIVER asks for another driver.
+    if (xDisplay() != nullptr) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    // Where Wayland alone is there, SDL 2.26's libdecor decorations crash
+    // when a window is made again after another went (the fullscreen
+    // toggle); without them the compositor decorates, or nothing does.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // A button held while the pointer leaves does not capture the mouse: the
     // shell expects no button-up from outside its window.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
@@ -65,6 +87,8 @@ bool ensureVideo() {
         reportSdlFailure("video", "SDL_InitSubSystem");
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    state().videoOnX11 = driver != nullptr && SDL_strcmp(driver, "x11") == 0;
     // Keys are not translated into characters here.
     SDL_StopTextInput();
     // The mouse's buttons come from the X server's events (mouse.cpp).

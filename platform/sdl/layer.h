@@ -7,6 +7,7 @@
 // beneath it:
 //
 //   window.cpp, message_box.cpp          windows and classes, boxes
+//   window_manager.cpp                   the desktop's window manager
 //   display_modes.cpp, gl_context.cpp,   what a window is made with and of
 //   fonts.cpp (font_outline.cpp)
 //   events.cpp                           the event pump, PeekMessageA, WaitMessage
@@ -28,6 +29,10 @@
 #include <unordered_set>
 
 #include "platform/win32.h"
+#include "platform/window_frame.h"
+
+// Xlib's display record, for the layer's own connection (layer.cpp).
+struct _XDisplay;
 
 namespace sdl_layer {
 
@@ -93,6 +98,32 @@ void recordNativeWindow(WindowRecord* window);
 
 // Turns every pending SDL event into messages for its window.
 void pumpEvents();
+
+// ------------------------------------------------------------ window_manager.cpp
+
+struct ManagerState {
+    // The manager's check window the frames below were asked of, 0 for none.
+    unsigned long checkWindow;
+    // Its frame around a decorated window: [0] fixed size, [1] sizable.
+    bool frameKnown[2];
+    window_frame::Frame frames[2];
+};
+
+// Where an SDL window goes for a framed or plain window asked for at an outer
+// rectangle, and the size of its client area.
+struct ClientPlacement {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// The frame around a window of this style: the window manager's when one
+// runs, else the one Windows draws.
+window_frame::Frame frameOfWindow(DWORD style);
+// The outer rectangle, limited as Windows or the manager limits it, turned
+// into the SDL window's position and client size.
+ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int height);
 
 // ------------------------------------------------------------- display_modes.cpp
 
@@ -197,7 +228,11 @@ struct LayerState {
     GlState gl;                              // gl_context.cpp
     DisplayState display;                    // display_modes.cpp
     std::unordered_set<HFONT> fonts;         // fonts.cpp: every live font
+    ManagerState manager;                    // window_manager.cpp
     bool videoFailed;                        // layer.cpp: SDL's video would not start
+    bool videoOnX11;                         // layer.cpp: SDL's video driver is x11
+    bool xDisplayTried;                      // layer.cpp
+    _XDisplay* xDisplay;                     // layer.cpp: see xDisplay()
 };
 
 LayerState& state();
@@ -209,6 +244,10 @@ DeviceContext* deviceContextFromHandle(HDC hdc);
 
 // Brings SDL's video subsystem up on first use; false when there is no display.
 bool ensureVideo();
+// The layer's own connection to the X server, for what SDL does not tell
+// (the window manager, whether there is an X display at all); opened on first
+// use, null when no X server answers.
+_XDisplay* xDisplay();
 
 // One line on standard error: the program, the failing call and its cause,
 // as Linux programs tell why something did not work.

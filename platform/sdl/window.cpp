@@ -7,7 +7,10 @@
 //     caption, the sizing or fixed frame), WS_VISIBLE, WS_EX_TOPMOST; WM_CREATE
 //     with the creation parameter before it returns; at most 16 windows
 // [X] ShowWindow: SW_HIDE, and every other command as a plain show
-// [X] AdjustWindowRectEx with the frame of platform/window_frame.h
+// [X] AdjustWindowRectEx with the frame of platform/window_frame.h, or with
+//     the window manager's frame when one runs (window_manager.cpp)
+// [X] a framed window asked larger than the screen limited as Windows limits
+//     it, or to the manager's work area; WM_SIZE tells the size it got
 // [X] Get/SetWindowLong(Ptr)A: GWLP_USERDATA only
 // [X] DefWindowProcA: WM_CLOSE destroys, SC_CLOSE closes, Alt+F4 closes, the
 //     screen saver and monitor power are granted; everything else is 0
@@ -15,13 +18,12 @@
 //     extra bytes, the background brush, other window styles
 // [ ] minimising, maximising or moving through ShowWindow or SetWindowPos
 //
-// Frames: an SDL window is the client area alone. The frame that Windows
-// draws around a window with a caption or a sizing border is accounted here
-// (platform/window_frame.h), so that sizes and positions come out as the shell
-// gets them on Windows: CreateWindowExA takes the outer rectangle and places
-// its client area inside it, smaller by the frame. With no window manager (a
-// bare X server) the client then sits exactly where it would on Windows; a
-// window manager draws its own frame around it besides.
+// Frames: an SDL window is the client area alone. CreateWindowExA takes the
+// outer rectangle and places the client area inside it, smaller by the frame
+// (window_manager.cpp): on a bare X server the frame Windows would draw
+// (platform/window_frame.h), so that the client sits exactly where it would on
+// Windows; under a window manager the manager's own frame, which it draws at
+// the asked position.
 #include <cstring>
 
 #include "platform/sdl/layer.h"
@@ -33,7 +35,6 @@ using sdl_layer::ClassRecord;
 using sdl_layer::kMaxClassName;
 using sdl_layer::kMaxClasses;
 using sdl_layer::state;
-using window_frame::frameOf;
 using window_frame::Frame;
 
 constexpr ATOM kFirstClassAtom = 0xC000;
@@ -149,7 +150,7 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     (void)menu;
     (void)exStyle;
     if (rect == nullptr) return FALSE;
-    const Frame frame = frameOf(style);
+    const Frame frame = sdl_layer::frameOfWindow(style);
     rect->left -= frame.left;
     rect->top -= frame.top;
     rect->right += frame.right;
@@ -171,7 +172,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     const SDL_DisplayMode* mode = sdl_layer::switchedDisplayMode();
     const bool fullscreen = (style & WS_POPUP) != 0 && mode != nullptr;
-    const bool sdlFullscreen = fullscreen && !sdl_layer::displayAlreadyInMode(*mode);
+    // On X11 a window over the whole display, marked fullscreen, needs no
+    // mode change when the display already shows the mode; elsewhere only
+    // SDL's fullscreen makes a window fullscreen.
+    const bool sdlFullscreen =
+        fullscreen && (!state().videoOnX11 || !sdl_layer::displayAlreadyInMode(*mode));
     if (sdlFullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
     } else if ((style & WS_CAPTION) != WS_CAPTION) {
@@ -182,32 +187,18 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
     // A fullscreen popup covers the display whatever it asked for; any other
     // window's client area lies inside the asked rectangle, within its frame.
-    // SDL has no empty windows: a frame that eats the whole rectangle still
-    // leaves one pixel.
-    int clientX = x;
-    int clientY = y;
-    int clientWidth = 0;
-    int clientHeight = 0;
+    sdl_layer::ClientPlacement client = {};
     if (fullscreen) {
         SDL_Rect bounds = {0, 0, mode->w, mode->h};
         if (!sdlFullscreen) SDL_GetDisplayBounds(0, &bounds);
-        clientX = bounds.x;
-        clientY = bounds.y;
-        clientWidth = mode->w;
-        clientHeight = mode->h;
+        client = sdl_layer::ClientPlacement{bounds.x, bounds.y, mode->w, mode->h};
     } else {
-        const Frame frame = frameOf(style);
-        clientX = x + frame.left;
-        clientY = y + frame.top;
-        clientWidth = width - frame.left - frame.right;
-        clientHeight = height - frame.top - frame.bottom;
+        client = sdl_layer::placeFramedWindow(style, x, y, width, height);
     }
-    if (clientWidth < 1) clientWidth = 1;
-    if (clientHeight < 1) clientHeight = 1;
 
     sdl_layer::setGlWindowAttributes();
-    SDL_Window* sdlWindow = SDL_CreateWindow(windowName != nullptr ? windowName : "", clientX,
-                                             clientY, clientWidth, clientHeight, flags);
+    SDL_Window* sdlWindow = SDL_CreateWindow(windowName != nullptr ? windowName : "", client.x,
+                                             client.y, client.width, client.height, flags);
     if (sdlWindow == nullptr) {
         sdl_layer::reportSdlFailure("CreateWindowExA", "SDL_CreateWindow");
         return nullptr;

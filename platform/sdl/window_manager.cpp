@@ -1,0 +1,262 @@
+// Where a framed window goes and how big it is: with the emulated Windows
+// frame on a bare X server, or within the frame of the window manager that
+// runs there.
+//
+// [X] a window manager recognised as EWMH asks (_NET_SUPPORTING_WM_CHECK on
+//     the root, naming a window that names itself), looked up for every window
+// [X] its frame around a decorated window, asked of it with
+//     _NET_REQUEST_FRAME_EXTENTS on an unmapped window of the same kind
+//     (sizable or not) and kept until another manager runs
+// [X] the work area it leaves on the current desktop (_NET_WORKAREA)
+// [X] with no manager, the frame of platform/window_frame.h, and a window no
+//     larger than Windows' largest tracking size
+// [ ] a manager that does not answer _NET_REQUEST_FRAME_EXTENTS: its frame
+//     is taken as none, and the manager places the window as it likes
+// [ ] several screens: the work area is the current desktop's, whole
+//
+// Windows draws the frame itself, so the shell asks for the outer rectangle
+// and gets a client area inside it. An X window is the client area alone.
+// With no manager the layer accounts for the frame that Windows would draw.
+// With a manager, the manager's frame is the frame: the outer rectangle asked
+// for is where the manager puts its frame (ICCCM's north-west gravity places
+// the frame's corner at the position the window asks for), and the client
+// area is what the manager's frame leaves of it.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <chrono>
+
+#include "platform/sdl/layer.h"
+
+namespace {
+
+using sdl_layer::state;
+using window_frame::Frame;
+
+// How long a manager may take to tell its frame. A running manager answers
+// within a few milliseconds; one that never does costs this once per kind.
+constexpr int kFrameAnswerMs = 500;
+
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The value of a window property of 32-bit items, or 0 items when the window
+// has none (or is gone: a manager's check window may be stale).
+int readCardinals(Display* display, Window window, Atom property, Atom type, long* out,
+                  int most) {
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    const int status = XGetWindowProperty(display, window, property, 0, most, False, type,
+                                          &actualType, &actualFormat, &count, &remaining, &data);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    int taken = 0;
+    if (status == Success && data != nullptr && actualType == type && actualFormat == 32) {
+        // Xlib hands 32-bit items back as longs.
+        const long* items = reinterpret_cast<const long*>(data);
+        for (; taken < static_cast<int>(count) && taken < most; ++taken) out[taken] = items[taken];
+    }
+    if (data != nullptr) XFree(data);
+    return taken;
+}
+
+// The manager's check window, 0 when no manager runs.
+Window runningManager(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    long rootNames = 0;
+    if (readCardinals(display, DefaultRootWindow(display), check, XA_WINDOW, &rootNames, 1) != 1) {
+        return 0;
+    }
+    // A manager that ended leaves the root's property behind; its window, gone,
+    // no longer names itself.
+    long selfNames = 0;
+    const Window named = static_cast<Window>(rootNames);
+    if (readCardinals(display, named, check, XA_WINDOW, &selfNames, 1) != 1) return 0;
+    return static_cast<Window>(selfNames) == named ? named : 0;
+}
+
+bool waitForFrameExtents(Display* display, Window window, Atom extents) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameAnswerMs);
+    for (;;) {
+        XEvent event;
+        while (XCheckTypedWindowEvent(display, window, PropertyNotify, &event)) {
+            if (event.xproperty.atom == extents) return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) return false;
+        pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left));
+        XEventsQueued(display, QueuedAfterReading);
+    }
+}
+
+bool managerSupports(Display* display, const char* name) {
+    const Atom wanted = XInternAtom(display, name, False);
+    constexpr int kMostAtoms = 1024;
+    static long atoms[kMostAtoms];
+    const int count = readCardinals(display, DefaultRootWindow(display),
+                                    XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, atoms,
+                                    kMostAtoms);
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<Atom>(atoms[i]) == wanted) return true;
+    }
+    return false;
+}
+
+// Asks the manager which frame it would draw around a normal window of this
+// kind, on a window that is never mapped.
+Frame askManagerFrame(Display* display, bool sizable) {
+    // A manager that cannot tell places its frame as it likes.
+    if (!managerSupports(display, "_NET_REQUEST_FRAME_EXTENTS")) return Frame{0, 0, 0, 0};
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 100, 100, 0, 0, 0);
+    XSelectInput(display, probe, PropertyChangeMask);
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom normal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    XChangeProperty(display, probe, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&normal), 1);
+    if (!sizable) {
+        // As SDL marks a window that cannot be resized; managers draw no
+        // sizing handle for it.
+        XSizeHints hints = {};
+        hints.flags = PMinSize | PMaxSize;
+        hints.min_width = hints.max_width = 100;
+        hints.min_height = hints.max_height = 100;
+        XSetWMNormalHints(display, probe, &hints);
+    }
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XEvent request = {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+
+    Frame frame = {0, 0, 0, 0};
+    long values[4] = {0, 0, 0, 0};
+    if (waitForFrameExtents(display, probe, extents) &&
+        readCardinals(display, probe, extents, XA_CARDINAL, values, 4) == 4) {
+        // The property lists left, right, top, bottom.
+        frame = Frame{static_cast<int>(values[0]), static_cast<int>(values[2]),
+                      static_cast<int>(values[1]), static_cast<int>(values[3])};
+    } else {
+        sdl_layer::reportFailure("CreateWindowExA",
+                                 "the window manager did not tell its frame; taking none");
+    }
+    XDestroyWindow(display, probe);
+    XFlush(display);
+    return frame;
+}
+
+// The manager's frame for a window of this style, or null when no manager runs.
+const Frame* managerFrameOf(DWORD style) {
+    Display* display = sdl_layer::xDisplay();
+    if (display == nullptr) return nullptr;
+    sdl_layer::ManagerState& manager = state().manager;
+    const Window running = runningManager(display);
+    if (running != manager.checkWindow) {
+        manager = sdl_layer::ManagerState{};
+        manager.checkWindow = running;
+    }
+    if (running == 0) return nullptr;
+    // A window without a caption is made borderless, and managers draw
+    // nothing around it.
+    static const Frame kNone = {0, 0, 0, 0};
+    if ((style & WS_CAPTION) != WS_CAPTION) return &kNone;
+    const int kind = (style & WS_THICKFRAME) != 0 ? 1 : 0;
+    if (!manager.frameKnown[kind]) {
+        manager.frames[kind] = askManagerFrame(display, kind == 1);
+        manager.frameKnown[kind] = true;
+    }
+    return &manager.frames[kind];
+}
+
+// The work area of the current desktop, the whole screen when the manager
+// names none.
+SDL_Rect workArea(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    SDL_Rect area = {0, 0, DisplayWidth(display, DefaultScreen(display)),
+                     DisplayHeight(display, DefaultScreen(display))};
+    long desktop = 0;
+    readCardinals(display, root, XInternAtom(display, "_NET_CURRENT_DESKTOP", False), XA_CARDINAL,
+                  &desktop, 1);
+    constexpr int kMostDesktops = 64;
+    long areas[4 * kMostDesktops] = {};
+    const int count = readCardinals(display, root, XInternAtom(display, "_NET_WORKAREA", False),
+                                    XA_CARDINAL, areas, 4 * kMostDesktops);
+    const long index = desktop >= 0 && 4 * desktop + 4 <= count ? 4 * desktop : 0;
+    if (count >= index + 4 && areas[index + 2] > 0 && areas[index + 3] > 0) {
+        area = SDL_Rect{static_cast<int>(areas[index]), static_cast<int>(areas[index + 1]),
+                        static_cast<int>(areas[index + 2]), static_cast<int>(areas[index + 3])};
+    }
+    return area;
+}
+
+// Windows limits the windows that can be sized by the user, and every
+// overlapped one, to its largest tracking size; a popup without a sizing
+// frame may be as large as it asks. (The layer makes no child windows.)
+bool limitedByTracking(DWORD style) {
+    return (style & WS_THICKFRAME) != 0 || (style & WS_POPUP) == 0;
+}
+
+int clampInto(int position, int size, int start, int length) {
+    if (position + size > start + length) position = start + length - size;
+    return position < start ? start : position;
+}
+
+}  // namespace
+
+namespace sdl_layer {
+
+window_frame::Frame frameOfWindow(DWORD style) {
+    const Frame* manager = managerFrameOf(style);
+    return manager != nullptr ? *manager : window_frame::frameOf(style);
+}
+
+ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int height) {
+    ClientPlacement placement = {};
+    const Frame* manager = managerFrameOf(style);
+    if (manager != nullptr) {
+        // The manager keeps every window within the work area it leaves:
+        // asked larger, it shrinks; it is moved into the area where it would
+        // reach past it.
+        const SDL_Rect area = workArea(xDisplay());
+        if (limitedByTracking(style)) {
+            if (width > area.w) width = area.w;
+            if (height > area.h) height = area.h;
+        }
+        placement.x = clampInto(x, width, area.x, area.w);
+        placement.y = clampInto(y, height, area.y, area.h);
+        placement.width = width - manager->left - manager->right;
+        placement.height = height - manager->top - manager->bottom;
+    } else {
+        const Frame frame = window_frame::frameOf(style);
+        SDL_Rect screen = {0, 0, 0, 0};
+        if (limitedByTracking(style) && SDL_GetDisplayBounds(0, &screen) == 0) {
+            const window_frame::Size most =
+                window_frame::largestTrackingSize(screen.w, screen.h);
+            if (width > most.width) width = most.width;
+            if (height > most.height) height = most.height;
+        }
+        placement.x = x + frame.left;
+        placement.y = y + frame.top;
+        placement.width = width - frame.left - frame.right;
+        placement.height = height - frame.top - frame.bottom;
+    }
+    // SDL has no empty windows: a frame that eats the whole rectangle still
+    // leaves one pixel.
+    if (placement.width < 1) placement.width = 1;
+    if (placement.height < 1) placement.height = 1;
+    return placement;
+}
+
+}  // namespace sdl_layer
