@@ -8,6 +8,7 @@
 // [X] X11 whenever an X server answers, whatever SDL_VIDEODRIVER says;
 //     Wayland where it alone is there, without libdecor
 // [X] the layer's own connection to the X server, for what SDL does not tell
+// [X] SIGINT and SIGTERM taken from SDL's first start on (signals.cpp)
 // [ ] several threads: the layer belongs to the thread that drives the program
 #include "platform/sdl/layer.h"
 
@@ -62,6 +63,7 @@ _XDisplay* xDisplay() {
 bool ensureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
     if (state().videoFailed) return false;
+    installSignalHandlers();
     // The layer relies on X11 where it can have it: the mouse's buttons come
     // from X events and the fullscreen state is written on the X window. So
     // an X server that answers (XWayland on a Wayland desktop) is taken even

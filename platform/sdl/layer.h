@@ -7,7 +7,8 @@
 // beneath it:
 //
 //   window.cpp, message_box.cpp          windows and classes, boxes
-//   window_manager.cpp                   the desktop's window manager
+//   window_manager.cpp, signals.cpp,     the desktop around them: its window
+//   gtk_message_box.cpp                  manager, signals and dialogs
 //   display_modes.cpp, gl_context.cpp,   what a window is made with and of
 //   fonts.cpp (font_outline.cpp)
 //   events.cpp                           the event pump, PeekMessageA, WaitMessage
@@ -24,8 +25,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <unordered_set>
 
 #include "platform/win32.h"
@@ -213,6 +216,59 @@ struct ClassRecord {
     UINT style;
 };
 
+// ---------------------------------------------------------- message_box.cpp
+
+// The buttons of a box and the answers they give, as Windows lays them out.
+constexpr int kMaxBoxButtons = 3;
+struct BoxButtons {
+    int count;
+    int ids[kMaxBoxButtons];
+    const char* labels[kMaxBoxButtons];
+    // Windows gives Yes and No a mnemonic: y and n answer the box.
+    bool mnemonic[kMaxBoxButtons];
+    int defaultIndex;  // Enter
+    int escapeIndex;   // Escape, and the box's own close button
+};
+
+// -------------------------------------------------------- gtk_message_box.cpp
+
+// Shows the box as GTK 3's message dialog and gives its answer; 0 when GTK
+// cannot show one here (GTK is not installed, or it cannot open the display).
+int showGtkMessageBox(const char* caption, const char* text, UINT type, const BoxButtons& buttons);
+// Has the open GTK box answer as Escape would, from the thread that runs it.
+// Called from any thread.
+void closeGtkMessageBoxSoon();
+
+struct GtkState;  // gtk_message_box.cpp: GTK as loaded, and the open dialog
+
+// ------------------------------------------------------------------- signals.cpp
+
+struct SignalState {
+    enum class Box { kNone, kGtk, kSdl };
+    bool installed;
+    bool handled[2];  // SIGINT, SIGTERM: the layer's handler is theirs
+    int pipeRead;
+    int pipeWrite;
+    long processId;
+    std::atomic<bool> closeRequested;
+    std::atomic<Box> openBox;
+    std::atomic<long> boxThread;  // the thread showing the box
+    // Guards targetWindowId, and openBox against a box that is just closing.
+    std::mutex mutex;
+    std::uint32_t targetWindowId;  // the SDL window a close goes to, 0 for none
+};
+
+// Once, on the layer's first use: SIGINT and SIGTERM from then on ask to close.
+void installSignalHandlers();
+// Whether SIGINT or SIGTERM came since then.
+bool closeRequested();
+// The window a signal's close goes to, kept by window.cpp: the newest one.
+void setSignalTarget(std::uint32_t sdlWindowId);
+void forgetSignalTarget(std::uint32_t sdlWindowId);
+// Around a box: false, and no box open, when a close was asked for already.
+bool beginBox(SignalState::Box kind);
+void endBox();
+
 // ---------------------------------------------------------------------- layer.cpp
 
 // Everything the layer keeps between calls.
@@ -229,6 +285,8 @@ struct LayerState {
     DisplayState display;                    // display_modes.cpp
     std::unordered_set<HFONT> fonts;         // fonts.cpp: every live font
     ManagerState manager;                    // window_manager.cpp
+    SignalState signals;                     // signals.cpp
+    GtkState* gtk;                           // gtk_message_box.cpp, once loaded
     bool videoFailed;                        // layer.cpp: SDL's video would not start
     bool videoOnX11;                         // layer.cpp: SDL's video driver is x11
     bool xDisplayTried;                      // layer.cpp

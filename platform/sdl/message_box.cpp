@@ -1,44 +1,53 @@
-// MessageBoxA as a real modal SDL message box.
+// MessageBoxA as a real modal box: GTK 3's message dialog where GTK can open
+// the display (gtk_message_box.cpp), SDL's box on an X display where it
+// cannot, and standard error where there is no display at all.
 //
 // [X] MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL; MB_DEFBUTTON2 and 3
-// [X] MB_ICONHAND, MB_ICONEXCLAMATION, MB_ICONQUESTION, MB_ICONASTERISK, as
-//     SDL's error, warning and information boxes
-// [X] the owner window, when it is one of the layer's
+// [X] MB_ICONHAND, MB_ICONEXCLAMATION, MB_ICONQUESTION, MB_ICONASTERISK:
+//     GTK's error, warning, question and information icons; SDL's error,
+//     warning and information boxes
+// [X] Yes and No answer to y and n in GTK's box (SDL's knows no mnemonics)
+// [X] the owner window, when it is one of the layer's, for SDL's box
+// [X] no display: the layer decides (neither DISPLAY nor WAYLAND_DISPLAY,
+//     or an X server that does not answer), so that SDL never falls back to
+//     the zenity program, whose box says nothing on standard error
+// [X] a SIGINT or SIGTERM closes the box as Escape would (signals.cpp)
 // [ ] MB_ABORTRETRYIGNORE, MB_RETRYCANCEL, MB_HELP, the modality and
 //     MB_TOPMOST/MB_SETFOREGROUND flags: taken as OK or ignored
 //
 // Enter chooses the default button (the first, or the one MB_DEFBUTTON2
 // names), Escape the button that backs out: Cancel where there is one, No in
-// a Yes/No box, OK in an OK box. When no box can be shown at all, for want of
-// a display, the caption and the text go to standard error and the answer is
-// the default button's, so that a question asked without a display still gets
-// the answer a user pressing Enter would give.
+// a Yes/No box, OK in an OK box. Escape answering a Yes/No box is the one
+// thing a Windows user does not meet (there a Yes/No box ignores Escape and
+// cannot be closed); a Linux desktop's boxes close on Escape. When no box can
+// be shown at all, for want of a display, the caption and the text go to
+// standard error and the answer is the default button's, so that a question
+// asked without a display still gets the answer a user pressing Enter would
+// give.
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/sdl/layer.h"
 
 namespace {
 
+using sdl_layer::BoxButtons;
+using sdl_layer::SignalState;
+
 constexpr UINT kButtonsMask = 0x0000000F;
 constexpr UINT kIconMask = 0x000000F0;
 constexpr UINT kDefaultButtonMask = 0x00000F00;
 constexpr UINT kYesNoCancel = 0x00000003;
-constexpr int kMaxButtons = 3;
 
-struct ButtonSet {
-    int count;
-    int ids[kMaxButtons];
-    const char* labels[kMaxButtons];
-    int escapeIndex;
-};
-
-ButtonSet buttonsFor(UINT type) {
+BoxButtons buttonsFor(UINT type) {
     switch (type & kButtonsMask) {
-        case MB_OKCANCEL: return {2, {IDOK, IDCANCEL, 0}, {"OK", "Cancel", nullptr}, 1};
+        case MB_OKCANCEL:
+            return {2, {IDOK, IDCANCEL, 0}, {"OK", "Cancel", nullptr}, {false, false, false}, 0, 1};
         case kYesNoCancel:
-            return {3, {IDYES, IDNO, IDCANCEL}, {"Yes", "No", "Cancel"}, 2};
-        case MB_YESNO: return {2, {IDYES, IDNO, 0}, {"Yes", "No", nullptr}, 1};
-        default: return {1, {IDOK, 0, 0}, {"OK", nullptr, nullptr}, 0};
+            return {3, {IDYES, IDNO, IDCANCEL}, {"Yes", "No", "Cancel"}, {true, true, false}, 0, 2};
+        case MB_YESNO:
+            return {2, {IDYES, IDNO, 0}, {"Yes", "No", nullptr}, {true, true, false}, 0, 1};
+        default: return {1, {IDOK, 0, 0}, {"OK", nullptr, nullptr}, {false, false, false}, 0, 0};
     }
 }
 
@@ -52,25 +61,22 @@ Uint32 iconFlagsFor(UINT type) {
     }
 }
 
-}  // namespace
+bool named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
 
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    if (text == nullptr) text = "";
-    // The real platform's caption for a box that names none.
-    if (caption == nullptr) caption = "Error";
-
-    const ButtonSet set = buttonsFor(type);
-    int defaultIndex = static_cast<int>((type & kDefaultButtonMask) >> 8);
-    if (defaultIndex >= set.count) defaultIndex = 0;
-
-    SDL_MessageBoxButtonData buttons[kMaxButtons] = {};
+// SDL's box, which SDL shows only on an X display here: elsewhere it would
+// run zenity. -1 when it could not be shown.
+int showSdlMessageBox(HWND owner, const char* caption, const char* text, UINT type,
+                      const BoxButtons& set) {
+    SDL_MessageBoxButtonData buttons[sdl_layer::kMaxBoxButtons] = {};
     for (int i = 0; i < set.count; ++i) {
         buttons[i].buttonid = set.ids[i];
         buttons[i].text = set.labels[i];
-        if (i == defaultIndex) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (i == set.defaultIndex) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         if (i == set.escapeIndex) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     }
-
     sdl_layer::WindowRecord* ownerWindow = sdl_layer::windowFromHandle(owner);
     SDL_MessageBoxData box = {};
     box.flags = iconFlagsFor(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
@@ -81,14 +87,43 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     box.buttons = buttons;
 
     int chosen = 0;
-    if (SDL_ShowMessageBox(&box, &chosen) == 0) {
-        // A box closed by its window's close button reports -1: that is the
-        // user backing out, as Escape would.
-        return chosen >= 0 ? chosen : set.ids[set.escapeIndex];
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        // The box's process ended by a signal's close is an answer too.
+        if (sdl_layer::closeRequested()) return set.ids[set.escapeIndex];
+        sdl_layer::reportSdlFailure("MessageBoxA", "SDL_ShowMessageBox");
+        return -1;
+    }
+    // A box closed by its window's close button reports -1: that is the
+    // user backing out, as Escape would.
+    return chosen >= 0 ? chosen : set.ids[set.escapeIndex];
+}
+
+}  // namespace
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    sdl_layer::installSignalHandlers();
+    if (text == nullptr) text = "";
+    // The real platform's caption for a box that names none.
+    if (caption == nullptr) caption = "Error";
+
+    BoxButtons set = buttonsFor(type);
+    const int defaultIndex = static_cast<int>((type & kDefaultButtonMask) >> 8);
+    if (defaultIndex < set.count) set.defaultIndex = defaultIndex;
+
+    if (named("DISPLAY") || named("WAYLAND_DISPLAY")) {
+        if (!sdl_layer::beginBox(SignalState::Box::kGtk)) return set.ids[set.escapeIndex];
+        const int gtkAnswer = sdl_layer::showGtkMessageBox(caption, text, type, set);
+        sdl_layer::endBox();
+        if (gtkAnswer != 0) return gtkAnswer;
+        if (sdl_layer::xDisplay() != nullptr) {
+            if (!sdl_layer::beginBox(SignalState::Box::kSdl)) return set.ids[set.escapeIndex];
+            const int sdlAnswer = showSdlMessageBox(owner, caption, text, type, set);
+            sdl_layer::endBox();
+            if (sdlAnswer >= 0) return sdlAnswer;
+        }
     }
 
-    sdl_layer::reportSdlFailure("MessageBoxA", "SDL_ShowMessageBox");
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
-    return set.ids[defaultIndex];
+    return set.ids[set.defaultIndex];
 }

@@ -17,6 +17,8 @@
 // [ ] parents, children, menus, icons (hIcon, hIconSm), class and window
 //     extra bytes, the background brush, other window styles
 // [ ] minimising, maximising or moving through ShowWindow or SetWindowPos
+// [X] SIGINT and SIGTERM close the newest window as its title bar would
+//     (signals.cpp)
 //
 // Frames: an SDL window is the client area alone. CreateWindowExA takes the
 // outer rectangle and places the client area inside it, smaller by the frame
@@ -221,6 +223,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (fullscreen) sdl_layer::markNativeFullscreen(window);
     state().windows[slot] = window;
     const HWND hwnd = sdl_layer::handleOf(window);
+    // A SIGINT or SIGTERM closes the newest window; one that came before this
+    // window existed closes it too, as soon as its messages are read.
+    sdl_layer::setSignalTarget(window->sdlWindowId);
+    if (sdl_layer::closeRequested()) sdl_layer::postToWindow(window, WM_CLOSE, 0, 0);
 
     CREATESTRUCTA create = {};
     create.lpCreateParams = param;
@@ -281,6 +287,7 @@ BOOL DestroyWindow(HWND hwnd) {
     sdl_layer::releaseGlStateOf(window);
     // The window's one device context ends with it, and so does its selection.
     sdl_layer::dropSelection(window->dc.selectedObject);
+    sdl_layer::forgetSignalTarget(window->sdlWindowId);
     // A fullscreen window takes its display mode with it.
     SDL_DestroyWindow(window->sdlWindow);
     for (WindowRecord*& slot : state().windows) {

@@ -1,0 +1,175 @@
+// SIGINT and SIGTERM, the ways a Linux desktop and a terminal ask a program
+// to end, taken as the close from a window's title bar.
+//
+// [X] SIGINT and SIGTERM become WM_CLOSE for the program's newest window,
+//     through SDL's event queue, so that a WaitMessage in progress wakes
+// [X] a signal ignored when the layer started stays ignored (a background
+//     job starts with SIGINT ignored)
+// [X] an open message box closes, answering as Escape would; a box asked for
+//     afterwards answers so at once, and a window made afterwards is asked
+//     to close as soon as it exists: the request stands until the program ends
+// [X] the child process of SDL's X11 box ends with the box, and with the
+//     program however the program ends
+// [ ] SIGHUP, SIGQUIT and the others keep their default actions
+//
+// A signal handler may do next to nothing, so it only writes the signal's
+// number into a pipe; a thread of the layer waits on the pipe and does the
+// rest. It pushes a close event of the window into SDL's queue (SDL wakes a
+// waiting SDL_WaitEvent for that), asks GTK to close its open box, or ends
+// the child process in which SDL shows its own box. Everything it reads
+// lives in SignalState, behind its mutex or atomic.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/sdl/layer.h"
+
+namespace {
+
+using sdl_layer::SignalState;
+
+constexpr int kSignals[] = {SIGINT, SIGTERM};
+
+SignalState& signals() { return sdl_layer::state().signals; }
+
+void onSignal(int number) {
+    const int savedErrno = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    // The pipe does not block: a full pipe holds requests enough.
+    [[maybe_unused]] const ssize_t written = write(signals().pipeWrite, &byte, 1);
+    errno = savedErrno;
+}
+
+// Ends the child processes of the thread that shows SDL's box: SDL forks one
+// to show it in, and that child is the thread's only one meanwhile.
+void endBoxChildren(long thread) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/children", thread);
+    FILE* list = std::fopen(path, "r");
+    if (list == nullptr) return;
+    long pid = 0;
+    while (std::fscanf(list, "%ld", &pid) == 1) kill(static_cast<pid_t>(pid), SIGKILL);
+    std::fclose(list);
+}
+
+void answerSignals() {
+    for (;;) {
+        unsigned char byte = 0;
+        const ssize_t got = read(signals().pipeRead, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        SignalState& state = signals();
+        state.closeRequested.store(true);
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.targetWindowId != 0) {
+            SDL_Event event = {};
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = SDL_WINDOWEVENT_CLOSE;
+            event.window.windowID = state.targetWindowId;
+            event.window.timestamp = SDL_GetTicks();
+            SDL_PushEvent(&event);
+        }
+        switch (state.openBox.load()) {
+            case SignalState::Box::kGtk: sdl_layer::closeGtkMessageBoxSoon(); break;
+            case SignalState::Box::kSdl: endBoxChildren(state.boxThread.load()); break;
+            case SignalState::Box::kNone: break;
+        }
+    }
+}
+
+// Runs in every child the process forks, before anything else there. The
+// child is not the program: signals act on it as they would by default, and
+// a box child dies with the program, whatever ends the program.
+void inForkedChild() {
+    SignalState& state = signals();
+    for (int i = 0; i < 2; ++i) {
+        if (state.handled[i]) signal(kSignals[i], SIG_DFL);
+    }
+    if (state.openBox.load() == SignalState::Box::kSdl) {
+        if (state.closeRequested.load()) _exit(1);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != state.processId) _exit(1);
+    }
+}
+
+}  // namespace
+
+namespace sdl_layer {
+
+void installSignalHandlers() {
+    SignalState& state = signals();
+    if (state.installed) return;
+    state.installed = true;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        reportFailure("signals", "pipe2 failed: the program ends on SIGINT and SIGTERM at once");
+        return;
+    }
+    state.pipeRead = ends[0];
+    state.pipeWrite = ends[1];
+    fcntl(state.pipeWrite, F_SETFL, O_NONBLOCK);
+    state.processId = getpid();
+    std::thread(answerSignals).detach();
+    pthread_atfork(nullptr, nullptr, inForkedChild);
+
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction previous = {};
+        if (sigaction(kSignals[i], nullptr, &previous) != 0) continue;
+        if (previous.sa_handler == SIG_IGN) continue;
+        struct sigaction action = {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        // Calls that a signal interrupts go on: the program learns of the
+        // signal through its messages, not through failed calls.
+        action.sa_flags = SA_RESTART;
+        state.handled[i] = sigaction(kSignals[i], &action, nullptr) == 0;
+    }
+}
+
+bool closeRequested() { return signals().closeRequested.load(); }
+
+void setSignalTarget(std::uint32_t sdlWindowId) {
+    std::lock_guard<std::mutex> lock(signals().mutex);
+    signals().targetWindowId = sdlWindowId;
+}
+
+void forgetSignalTarget(std::uint32_t sdlWindowId) {
+    SignalState& state = signals();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.targetWindowId != sdlWindowId) return;
+    state.targetWindowId = 0;
+    // The newest window left takes over.
+    for (WindowRecord* window : sdl_layer::state().windows) {
+        if (window != nullptr && window->sdlWindowId != sdlWindowId) {
+            state.targetWindowId = window->sdlWindowId;
+        }
+    }
+}
+
+bool beginBox(SignalState::Box kind) {
+    SignalState& state = signals();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.boxThread.store(syscall(SYS_gettid));
+        state.openBox.store(kind);
+    }
+    // A request that came before the box was up is answered here; one that
+    // comes later finds the box open.
+    if (!state.closeRequested.load()) return true;
+    endBox();
+    return false;
+}
+
+void endBox() {
+    std::lock_guard<std::mutex> lock(signals().mutex);
+    signals().openBox.store(SignalState::Box::kNone);
+}
+
+}  // namespace sdl_layer
