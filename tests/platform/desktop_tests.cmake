@@ -1,0 +1,79 @@
+# The layer on the desktops users have: a bare X server, one under a window
+# manager (openbox), GTK kept from the display, no display at all, a Wayland
+# driver asked for, and signals sent from outside.
+set(ORVANTH_DESKTOP_TESTS ${PROJECT_SOURCE_DIR}/tests/platform)
+
+add_executable(platform_desktop_window_tests
+  ${ORVANTH_DESKTOP_TESTS}/platform_desktop_window_tests.cpp)
+target_link_libraries(platform_desktop_window_tests PRIVATE
+  orvanth_platform_test_support orvanth_platform_sdl GTest::gtest_main)
+
+add_executable(platform_desktop_box_tests ${ORVANTH_DESKTOP_TESTS}/platform_desktop_box_tests.cpp)
+target_link_libraries(platform_desktop_box_tests PRIVATE
+  orvanth_platform_test_support orvanth_platform_sdl GTest::gtest_main)
+
+add_executable(signal_probe ${ORVANTH_DESKTOP_TESTS}/signal_probe.cpp)
+target_link_libraries(signal_probe PRIVATE orvanth_platform_sdl)
+add_executable(platform_signal_tests ${ORVANTH_DESKTOP_TESTS}/platform_signal_tests.cpp)
+# The tests drive the probe from outside; the layer comes in only for the
+# support library's message pumping, which they do not use.
+target_link_libraries(platform_signal_tests PRIVATE
+  orvanth_platform_test_support orvanth_platform_sdl GTest::gtest)
+
+# One Xvfb with openbox on it, for every test that runs under a manager.
+set(ORVANTH_WINDOW_MANAGER ${PROJECT_SOURCE_DIR}/tests/window_manager.sh)
+set(ORVANTH_OPENBOX_STATE ${CMAKE_BINARY_DIR}/xvfb-openbox.state)
+add_test(NAME openbox_start COMMAND bash -c
+  "'${ORVANTH_XVFB}' start '${ORVANTH_OPENBOX_STATE}' 1024x768 && '${ORVANTH_WINDOW_MANAGER}' start '${ORVANTH_OPENBOX_STATE}' openbox")
+add_test(NAME openbox_stop COMMAND bash -c
+  "'${ORVANTH_WINDOW_MANAGER}' stop '${ORVANTH_OPENBOX_STATE}'; '${ORVANTH_XVFB}' stop '${ORVANTH_OPENBOX_STATE}'")
+set_tests_properties(openbox_start PROPERTIES FIXTURES_SETUP openbox)
+set_tests_properties(openbox_stop PROPERTIES FIXTURES_CLEANUP openbox)
+
+# orvanth_openbox_test(NAME COMMAND...): COMMAND on the 1024 x 768 screen
+# that openbox manages.
+function(orvanth_openbox_test name)
+  add_test(NAME ${name} COMMAND ${ORVANTH_XVFB} run ${ORVANTH_OPENBOX_STATE} ${ARGN})
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED openbox
+    RESOURCE_LOCK openbox
+    ENVIRONMENT "LANG=C;LC_ALL=C")
+endfunction()
+
+set(window_tests $<TARGET_FILE:platform_desktop_window_tests>)
+set(box_tests $<TARGET_FILE:platform_desktop_box_tests>)
+
+orvanth_display_test(desktop_window_1024x768 1024x768 ${window_tests}
+  --gtest_filter=DesktopWindow.Framed*)
+orvanth_display_test(desktop_window_1280x1024 1280x1024 ${window_tests}
+  --gtest_filter=DesktopWindow.Framed*)
+orvanth_openbox_test(desktop_window_openbox ${window_tests} --gtest_filter=ManagedWindow.*)
+# SDL_VIDEODRIVER asks for Wayland, and no compositor is there.
+orvanth_display_test(desktop_video_driver 1024x768 ${window_tests}
+  --gtest_filter=DesktopWindow.XIsTaken*)
+set_property(TEST desktop_video_driver APPEND PROPERTY ENVIRONMENT
+  "SDL_VIDEODRIVER=wayland;WAYLAND_DISPLAY=orvanth-no-compositor")
+
+orvanth_display_test(desktop_box 1024x768 ${box_tests} --gtest_filter=DesktopBox.*-*Locale*)
+orvanth_openbox_test(desktop_box_openbox ${box_tests} --gtest_filter=DesktopBox.Keys*)
+# Under a locale of its own, which GTK would make the program's.
+orvanth_display_test(desktop_box_locale 1024x768 ${box_tests} --gtest_filter=DesktopBox.*Locale*)
+set_property(TEST desktop_box_locale APPEND PROPERTY ENVIRONMENT "LC_ALL=C.UTF-8")
+# GTK is kept from the X display: SDL's box stands in.
+orvanth_display_test(desktop_box_without_gtk 1024x768 ${box_tests}
+  --gtest_filter=DesktopBoxWithoutGtk.*)
+set_property(TEST desktop_box_without_gtk APPEND PROPERTY ENVIRONMENT "GDK_BACKEND=wayland")
+# No display at all, and one named that does not answer.
+add_test(NAME desktop_box_no_display
+  COMMAND env -u DISPLAY -u WAYLAND_DISPLAY ${box_tests} --gtest_filter=DesktopBoxWithoutDisplay.*)
+add_test(NAME desktop_box_dead_display
+  COMMAND env -u WAYLAND_DISPLAY DISPLAY=:9999 ${box_tests}
+          --gtest_filter=DesktopBoxWithoutDisplay.*)
+
+orvanth_display_test(desktop_signals 1024x768 $<TARGET_FILE:platform_signal_tests>
+  $<TARGET_FILE:signal_probe>)
+
+set_tests_properties(desktop_window_1024x768 desktop_window_1280x1024 desktop_window_openbox
+  desktop_video_driver desktop_box desktop_box_openbox desktop_box_locale desktop_box_without_gtk
+  desktop_box_no_display desktop_box_dead_display desktop_signals
+  PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})

@@ -1,0 +1,256 @@
+// Framed windows on the desktops users have: a bare X server, where the layer
+// draws nothing and accounts for Windows' frame, and a real window manager,
+// whose frame is the frame. Each suite runs on its own display (see
+// desktop_tests.cmake).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+#include "tests/gl/platform_test_support.h"
+#include "tests/platform/desktop_x_support.h"
+
+namespace {
+
+using platform_test::findXWindow;
+using platform_test::pollUntil;
+using platform_test::pumpUntil;
+
+constexpr const char* kClassName = "DesktopWindowTest";
+constexpr int kWait = 5000;
+// A caption without a sizing border.
+constexpr DWORD kFixedFrameStyle = WS_CAPTION | WS_SYSMENU;
+
+std::vector<LPARAM> sizesReported;
+
+LRESULT CALLBACK sizeRecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE && wParam == SIZE_RESTORED) sizesReported.push_back(lParam);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSEXA windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_OWNDC;
+        windowClass.lpfnWndProc = sizeRecordingProc;
+        windowClass.lpszClassName = kClassName;
+        ASSERT_NE(RegisterClassExA(&windowClass), 0);
+        platform_test::screenSize(screenWidth, screenHeight);
+    }
+
+    void TearDown() override {
+        for (HWND hwnd : windows) DestroyWindow(hwnd);
+        EXPECT_TRUE(UnregisterClassA(kClassName, nullptr));
+    }
+
+    // Creates and shows a window at an outer rectangle; its X window, 0 when
+    // it did not appear.
+    unsigned long open(const char* title, DWORD style, int x, int y, int width, int height) {
+        sizesReported.clear();
+        HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, kClassName, title, style, x, y, width, height,
+                                    nullptr, nullptr, nullptr, nullptr);
+        if (hwnd == nullptr) return 0;
+        windows.push_back(hwnd);
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        return findXWindow(title, kWait);
+    }
+
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::vector<HWND> windows;
+};
+
+// ------------------------------------------------------ no window manager
+
+struct LimitCase {
+    const char* title;
+    DWORD style;
+    int width;
+    int height;
+    // The client area on a 1024 x 768 screen and on a 1280 x 1024 one.
+    int smallScreenWidth;
+    int smallScreenHeight;
+    int largeScreenWidth;
+    int largeScreenHeight;
+};
+
+// Windows limits a framed window to its largest tracking size, the screen
+// with a sizing frame and 2 px more on each side: 1044 x 788 on a 1024 x 768
+// screen. The client area is what the frame leaves of the limited size, and
+// the size message says so. A plain popup is not limited.
+TEST_F(DesktopWindow, FramedWindowAskedLargerThanTheScreenIsLimitedAsOnWindows) {
+    ASSERT_TRUE((screenWidth == 1024 && screenHeight == 768) ||
+                (screenWidth == 1280 && screenHeight == 1024))
+        << "runs on a 1024 x 768 or a 1280 x 1024 screen";
+    const bool small = screenWidth == 1024;
+    const LimitCase cases[] = {
+        // AdjustWindowRectEx's rectangle for a 1024 x 768 client area.
+        {"Limit Sizable", WS_OVERLAPPEDWINDOW, 1040, 807, 1024, 749, 1024, 768},
+        {"Limit Fixed", kFixedFrameStyle, 1100, 900, 1038, 759, 1094, 871},
+        {"Limit Popup", WS_POPUP, 1100, 900, 1100, 900, 1100, 900},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        const unsigned long xid = open(c.title, c.style, 0, 0, c.width, c.height);
+        ASSERT_NE(xid, 0u);
+        const int width = small ? c.smallScreenWidth : c.largeScreenWidth;
+        const int height = small ? c.smallScreenHeight : c.largeScreenHeight;
+        const platform_test::XGeometry geometry = platform_test::xGeometry(xid);
+        EXPECT_EQ(geometry.width, width);
+        EXPECT_EQ(geometry.height, height);
+        ASSERT_EQ(sizesReported.size(), 1u);
+        EXPECT_EQ(sizesReported[0], MAKELPARAM(width, height));
+    }
+}
+
+// ---------------------------------------------------- under a window manager
+
+bool managerRunning() {
+    return !desktop_test::cardinals(0, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+}
+
+struct Rect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// The work area of the first desktop, as the manager publishes it.
+Rect workArea() {
+    const std::vector<long> v = desktop_test::cardinals(0, "_NET_WORKAREA");
+    if (v.size() < 4) return Rect{0, 0, 0, 0};
+    return Rect{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                static_cast<int>(v[3])};
+}
+
+class ManagedWindow : public DesktopWindow {
+protected:
+    void SetUp() override {
+        if (!managerRunning()) GTEST_SKIP() << "needs a window manager";
+        DesktopWindow::SetUp();
+    }
+
+    // The window as the manager placed it: its frame's outer rectangle from
+    // the client's place and the manager's frame extents.
+    void expectPlaced(unsigned long xid, const Rect& outer) {
+        const desktop_test::Extents frame = desktop_test::frameExtents(xid);
+        // openbox draws a border, a title bar and a handle.
+        EXPECT_GT(frame.top, 0) << "the manager told no frame";
+        const platform_test::XGeometry client = platform_test::xGeometry(xid);
+        ASSERT_TRUE(client.found);
+        EXPECT_EQ(client.x - frame.left, outer.x);
+        EXPECT_EQ(client.y - frame.top, outer.y);
+        EXPECT_EQ(client.width + frame.left + frame.right, outer.width);
+        EXPECT_EQ(client.height + frame.top + frame.bottom, outer.height);
+        ASSERT_EQ(sizesReported.size(), 1u);
+        EXPECT_EQ(sizesReported[0], MAKELPARAM(client.width, client.height));
+    }
+};
+
+// AdjustWindowRectEx grows a client rectangle by the frame the manager draws,
+// so that an adjusted rectangle gives exactly the client size asked for.
+TEST_F(ManagedWindow, AdjustWindowRectExUsesTheManagersFrame) {
+    const DWORD styles[] = {WS_OVERLAPPEDWINDOW, kFixedFrameStyle};
+    for (DWORD style : styles) {
+        SCOPED_TRACE(style == WS_OVERLAPPEDWINDOW ? "sizable" : "fixed");
+        RECT rect = {100, 80, 500, 380};
+        ASSERT_TRUE(AdjustWindowRectEx(&rect, style, FALSE, WS_EX_APPWINDOW));
+        const unsigned long xid = open(style == WS_OVERLAPPEDWINDOW ? "Adjusted Sizable" : "Adjusted Fixed",
+                                       style, rect.left, rect.top, rect.right - rect.left,
+                                       rect.bottom - rect.top);
+        ASSERT_NE(xid, 0u);
+        const desktop_test::Extents frame = desktop_test::frameExtents(xid);
+        EXPECT_EQ(rect.left, 100 - frame.left);
+        EXPECT_EQ(rect.top, 80 - frame.top);
+        EXPECT_EQ(rect.right, 500 + frame.right);
+        EXPECT_EQ(rect.bottom, 380 + frame.bottom);
+        const platform_test::XGeometry client = platform_test::xGeometry(xid);
+        EXPECT_EQ(client.x, 100);
+        EXPECT_EQ(client.y, 80);
+        EXPECT_EQ(client.width, 400);
+        EXPECT_EQ(client.height, 300);
+    }
+    // A popup has no frame under a manager either.
+    RECT popup = {0, 0, 1024, 768};
+    ASSERT_TRUE(AdjustWindowRectEx(&popup, WS_POPUP, FALSE, WS_EX_APPWINDOW));
+    EXPECT_EQ(popup.left, 0);
+    EXPECT_EQ(popup.top, 0);
+    EXPECT_EQ(popup.right, 1024);
+    EXPECT_EQ(popup.bottom, 768);
+}
+
+// The position asked for is the frame's corner, and the client area what the
+// manager's frame leaves of the outer rectangle.
+TEST_F(ManagedWindow, OuterRectangleIsTheManagersFrame) {
+    const unsigned long xid = open("Managed Outer", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300);
+    ASSERT_NE(xid, 0u);
+    expectPlaced(xid, Rect{100, 50, 400, 300});
+}
+
+// A window asked larger than the work area, or reaching past it, is limited
+// to it and moved into it, as the manager keeps it; below a panel the work
+// area is smaller than the screen.
+TEST_F(ManagedWindow, WindowStaysWithinTheWorkArea) {
+    ASSERT_EQ(screenWidth, 1024);
+    ASSERT_EQ(screenHeight, 768);
+    Display* panelDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(panelDisplay, nullptr);
+    struct Case {
+        const char* title;
+        Rect asked;
+        bool withPanel;
+        Rect placed;  // the frame's outer rectangle
+    };
+    const Case cases[] = {
+        {"Managed Large", {0, 0, 1040, 807}, false, {0, 0, 1024, 768}},
+        {"Managed Off The Edge", {824, 100, 400, 300}, false, {624, 100, 400, 300}},
+        {"Managed Above Panel", {0, 0, 1040, 807}, true, {0, 0, 1024, 728}},
+        {"Managed Into Panel", {50, 668, 400, 300}, true, {50, 428, 400, 300}},
+    };
+    Window panel = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.withPanel && panel == 0) {
+            // A dock along the bottom that reserves 40 px, as a desktop's panel does.
+            panel = XCreateSimpleWindow(panelDisplay, DefaultRootWindow(panelDisplay), 0, 728,
+                                        1024, 40, 0, 0, 0);
+            const Atom dock = XInternAtom(panelDisplay, "_NET_WM_WINDOW_TYPE_DOCK", False);
+            XChangeProperty(panelDisplay, panel,
+                            XInternAtom(panelDisplay, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+            const long strut[12] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1023};
+            XChangeProperty(panelDisplay, panel,
+                            XInternAtom(panelDisplay, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL,
+                            32, PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+            XMapWindow(panelDisplay, panel);
+            XSync(panelDisplay, False);
+            ASSERT_TRUE(pollUntil([] { return workArea().height == 728; }, kWait))
+                << "the manager did not leave room for the panel";
+        }
+        const unsigned long xid = open(c.title, WS_OVERLAPPEDWINDOW, c.asked.x, c.asked.y,
+                                       c.asked.width, c.asked.height);
+        ASSERT_NE(xid, 0u);
+        expectPlaced(xid, c.placed);
+    }
+    if (panel != 0) XDestroyWindow(panelDisplay, panel);
+    XCloseDisplay(panelDisplay);
+}
+
+// ---------------------------------------------------------- the video driver
+
+// Run with SDL_VIDEODRIVER=wayland on an X display without any Wayland
+// compositor (see desktop_tests.cmake): the layer takes X11 all the same,
+// since it relies on it.
+TEST_F(DesktopWindow, XIsTakenWheneverAnXDisplayAnswers) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked == nullptr || std::string(asked) == "x11") GTEST_SKIP() << "needs SDL_VIDEODRIVER set to another driver";
+    const unsigned long xid = open("Driver Window", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300);
+    EXPECT_NE(xid, 0u) << "no window on the X display";
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Starts or stops a window manager on the display of an Xvfb that xvfb.sh
+# started, for the tests that run as users run the program: under a manager.
+#   window_manager.sh start XVFB_STATEFILE MANAGER   starts MANAGER (openbox,
+#                                                   icewm...) and waits until
+#                                                   it has taken the screen
+#   window_manager.sh stop XVFB_STATEFILE            ends it
+# The manager's process number is kept in XVFB_STATEFILE.wm.
+set -u
+action=$1 state=$2
+[ -f "$state" ] || { echo "window_manager.sh: no display running ($state missing)" >&2; exit 1; }
+read -r n _ <"$state"
+export DISPLAY=":$n"
+case "$action" in
+start)
+    manager=$3
+    case "$manager" in
+    openbox) command=(openbox --sm-disable) ;;
+    *) command=("$manager") ;;
+    esac
+    "${command[@]}" >/dev/null 2>&1 &
+    pid=$!
+    echo "$pid" >"$state.wm"
+    # A manager has taken the screen when the root names its check window.
+    for _ in $(seq 1 100); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+            exit 0
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "window_manager.sh: $manager did not start" >&2
+    exit 1
+    ;;
+stop)
+    [ -f "$state.wm" ] || exit 0
+    kill "$(cat "$state.wm")" 2>/dev/null
+    rm -f "$state.wm"
+    exit 0
+    ;;
+esac
+echo "usage: window_manager.sh start|stop XVFB_STATEFILE [MANAGER]" >&2
+exit 2
