@@ -9,7 +9,7 @@
 //     afterwards answers so at once, and a window made afterwards is asked
 //     to close as soon as it exists: the request stands until the program ends
 // [X] the child process of SDL's X11 box ends with the box, and with the
-//     program however the program ends
+//     program however the program ends; SDL's zenity attempt is not run
 // [ ] SIGHUP, SIGQUIT and the others keep their default actions
 //
 // A signal handler may do next to nothing, so it only writes the signal's
@@ -96,6 +96,11 @@ void inForkedChild() {
         if (state.closeRequested.load()) _exit(1);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != state.processId) _exit(1);
+        // SDL 2.26 tries the zenity program before its own X11 box, and the
+        // layer shows SDL's box only because GTK, which zenity is made of,
+        // could not open the display: zenity is kept from being found, so
+        // that SDL's own box comes up at once.
+        setenv("PATH", "/nonexistent", 1);
     }
 }
 
