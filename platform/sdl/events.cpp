@@ -2,7 +2,7 @@
 // pump, PeekMessageA and WaitMessage.
 //
 // [X] window events: size changes, minimise, maximise, restore as WM_SIZE;
-//     the title bar's close as WM_CLOSE
+//     the title bar's close as WM_SYSCOMMAND SC_CLOSE
 // [X] keys (keyboard.cpp), the mouse (mouse.cpp), X events (mouse.cpp)
 // [X] PeekMessageA with PM_REMOVE or PM_NOREMOVE and a message filter; it
 //     never waits
@@ -43,7 +43,8 @@ void translateWindowEvent(const SDL_WindowEvent& event) {
             sdl_layer::postToWindow(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
             return;
         case SDL_WINDOWEVENT_CLOSE:
-            sdl_layer::postToWindow(window, WM_CLOSE, 0, 0);
+            // As Windows does: the system command, whose default handling closes.
+            sdl_layer::postToWindow(window, WM_SYSCOMMAND, SC_CLOSE, 0);
             return;
         default:
             return;

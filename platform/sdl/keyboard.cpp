@@ -4,8 +4,11 @@
 // [X] letters, digits, F1-F12, arrows, Page Up/Down, Home, End, Insert,
 //     Delete, the numpad's digits and operators, Enter, Escape, Space, Tab,
 //     Backspace, the modifiers (generic codes only), Pause and the locks
+// [X] NumLock off: the keypad's digits and point as the cursor keys
 // [X] auto-repeat as further key-downs with the "was down" bit
-// [X] keys held with Alt, and F10, as WM_SYSKEYDOWN/WM_SYSKEYUP; AltGr is not Alt
+// [X] keys held with Alt, and F10, as WM_SYSKEYDOWN/WM_SYSKEYUP; AltGr is not
+//     Alt; Alt released after another key as a plain WM_KEYUP
+// [ ] Shift with NumLock on turning the keypad into cursor keys
 // [ ] WM_CHAR: keys are not translated into characters
 // [ ] the scan code and extended-key bits of lParam (bits 16-24)
 //
@@ -15,6 +18,9 @@
 // position decides. Every other key is taken by position. Both Shift, both
 // Control and both Alt keys give the generic codes, as the messages on the
 // real platform do.
+#include <SDL_syswm.h>
+#include <X11/XKBlib.h>
+
 #include "platform/sdl/layer.h"
 
 namespace sdl_layer {
@@ -74,9 +80,30 @@ int virtualKeyOfScancode(SDL_Scancode scancode) {
     }
 }
 
+// With NumLock off the keypad's digits and point are the cursor keys they are
+// labelled with, as on Windows.
+int cursorKeyOfKeypad(SDL_Scancode scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_KP_4: return VK_LEFT;
+        case SDL_SCANCODE_KP_6: return VK_RIGHT;
+        case SDL_SCANCODE_KP_8: return VK_UP;
+        case SDL_SCANCODE_KP_2: return VK_DOWN;
+        case SDL_SCANCODE_KP_9: return VK_PRIOR;
+        case SDL_SCANCODE_KP_3: return VK_NEXT;
+        case SDL_SCANCODE_KP_7: return VK_HOME;
+        case SDL_SCANCODE_KP_1: return VK_END;
+        case SDL_SCANCODE_KP_0: return VK_INSERT;
+        case SDL_SCANCODE_KP_PERIOD: return VK_DELETE;
+        default: return 0;
+    }
+}
+
 }  // namespace
 
-int virtualKeyOf(SDL_Keycode key, SDL_Scancode scancode) {
+int virtualKeyOf(SDL_Keycode key, SDL_Scancode scancode, bool numLock) {
+    if (!numLock) {
+        if (const int cursorKey = cursorKeyOfKeypad(scancode)) return cursorKey;
+    }
     // The keypad keeps its own codes whatever the layout makes of it.
     const bool keypad = scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD;
     if (!keypad) {
@@ -94,17 +121,42 @@ constexpr DWORD kKeyReleased = 1u << 31;
 
 }  // namespace
 
+// SDL learns the NumLock state only from the lock key pressed in its own
+// windows; on X11 the server's indicator is the truth.
+bool numLockOn(WindowRecord* window, const SDL_KeyboardEvent& event) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window->sdlWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        Bool on = False;
+        if (XkbGetNamedIndicator(display, XInternAtom(display, "Num Lock", False), nullptr, &on,
+                                 nullptr, nullptr)) {
+            return on != False;
+        }
+    }
+    return (event.keysym.mod & KMOD_NUM) != 0;
+}
+
 void translateKeyEvent(const SDL_KeyboardEvent& event) {
     WindowRecord* window = windowFromSdlId(event.windowID);
     if (window == nullptr) return;
-    const int key = virtualKeyOf(event.keysym.sym, event.keysym.scancode);
+    const bool keypad = event.keysym.scancode >= SDL_SCANCODE_KP_1 &&
+                        event.keysym.scancode <= SDL_SCANCODE_KP_PERIOD;
+    const int key = virtualKeyOf(event.keysym.sym, event.keysym.scancode,
+                                 !keypad || numLockOn(window, event));
     if (key == 0) return;
     const bool down = event.type == SDL_KEYDOWN;
     // Alt with Control is AltGr typing a character, not a system key.
     const bool altHeld = (event.keysym.mod & KMOD_ALT) != 0 && (event.keysym.mod & KMOD_CTRL) == 0;
-    const bool system = altHeld || key == VK_MENU || key == VK_F10;
+    bool& altCombined = state().keyboard.altCombined;
+    if (key == VK_MENU && down && event.repeat == 0) altCombined = false;
+    if (key != VK_MENU && down && altHeld) altCombined = true;
+    // Alt let go after another key is a plain key-up; alone it stays a
+    // system key (Windows would open the window's menu then).
+    const bool plainAltRelease = key == VK_MENU && !down && altCombined;
+    const bool system = !plainAltRelease && (altHeld || key == VK_MENU || key == VK_F10);
     DWORD bits = 1;  // repeat count
-    if (altHeld || key == VK_MENU) bits |= kKeyAltDown;
+    if (!plainAltRelease && (altHeld || key == VK_MENU)) bits |= kKeyAltDown;
     if (!down || event.repeat != 0) bits |= kKeyWasDown;
     if (!down) bits |= kKeyReleased;
     const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);

@@ -41,8 +41,10 @@ struct QueuedMessage {
 };
 
 // Fixed size, so that posting and taking in the frame loop never allocate.
-// Windows also caps a queue and fails the post when it is full.
-constexpr std::size_t kQueueCapacity = 1024;
+// Windows also caps a queue and fails the post when it is full; input has a
+// reserve beyond the posts' share, so that no key or button is lost to posts.
+constexpr std::size_t kPostedCapacity = 1024;
+constexpr std::size_t kQueueCapacity = kPostedCapacity + 256;
 
 struct MessageQueue {
     QueuedMessage items[kQueueCapacity];
@@ -54,7 +56,9 @@ struct MessageQueue {
 // Calls the window's procedure at once, as Windows does for the messages it
 // sends rather than posts.
 LRESULT sendMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
-// Appends to the window's queue; false when the queue is full.
+// Appends the user's input to the window's queue. A move replaces a move
+// still waiting at the end of the queue, as on Windows, where at most one
+// move is pending, for the latest position.
 bool postToWindow(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
 // The oldest message within the filter (0, 0: any) of one window's queue, of
 // the thread's (hwnd -1) or of all of them (null); false when there is none
@@ -65,8 +69,14 @@ bool postedSinceLastLook();
 
 // ------------------------------------------------------------------ keyboard.cpp
 
+struct KeyboardState {
+    // Another key went down while Alt was held: Alt's release is then a
+    // plain key-up, as on Windows.
+    bool altCombined;
+};
+
 // The Windows virtual-key code of an SDL key, 0 for a key with no code.
-int virtualKeyOf(SDL_Keycode key, SDL_Scancode scancode);
+int virtualKeyOf(SDL_Keycode key, SDL_Scancode scancode, bool numLock);
 void translateKeyEvent(const SDL_KeyboardEvent& event);
 
 // --------------------------------------------------------------------- mouse.cpp
@@ -193,6 +203,7 @@ struct LayerState {
     // nextOrder as it stood at the last look into the queues: WaitMessage
     // waits for anything newer, as Windows' does (message_queue.cpp).
     std::uint64_t seenOrder;
+    KeyboardState keyboard;                  // keyboard.cpp
     MouseState mouse;                        // mouse.cpp
     GlState gl;                              // gl_context.cpp
     DisplayState display;                    // display_modes.cpp

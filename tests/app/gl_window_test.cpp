@@ -156,7 +156,8 @@ TEST_P(OpeningFailsAt, ReleasesExactlyWhatWasMade) {
     EXPECT_EQ(window.hwnd, nullptr);
     EXPECT_EQ(window.hdc, nullptr);
     EXPECT_EQ(window.hglrc, nullptr);
-    EXPECT_EQ(window.visible, 0);
+    // A popup learns its size inside CreateWindowExA, before the step that fails.
+    EXPECT_EQ(window.visible, fullscreen && step.call != std::string("CreateWindowExA") ? 1 : 0);
     EXPECT_EQ(keys.down[0], 1) << "keys are cleared only by a successful opening";
     for (HWND made : fake::createdWindows()) EXPECT_FALSE(fake::windowExists(made));
     for (const fake::Call& release : fake::callsNamed("ReleaseDC"))
