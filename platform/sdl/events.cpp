@@ -59,7 +59,10 @@ void translate(const SDL_Event& event) {
         case SDL_MOUSEMOTION: sdl_layer::translateMouseMotion(event.motion); return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: sdl_layer::translateMouseButton(event.button); return;
-        case SDL_SYSWMEVENT: sdl_layer::translateNativeEvent(event.syswm.msg); return;
+        case SDL_SYSWMEVENT:
+            sdl_layer::noteNativeKeyEvent(event.syswm.msg);
+            sdl_layer::translateNativeEvent(event.syswm.msg);
+            return;
         default: return;
     }
 }

@@ -5,6 +5,7 @@
 //     Delete, the numpad's digits and operators, Enter, Escape, Space, Tab,
 //     Backspace, the modifiers (generic codes only), Pause and the locks
 // [X] NumLock off: the keypad's digits and point as the cursor keys
+// [X] a key goes up with the code it went down with
 // [X] auto-repeat as further key-downs with the "was down" bit
 // [X] keys held with Alt, and F10, as WM_SYSKEYDOWN/WM_SYSKEYUP; AltGr is not
 //     Alt; Alt released after another key as a plain WM_KEYUP
@@ -20,6 +21,7 @@
 // real platform do.
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>
+#include <X11/keysym.h>
 
 #include "platform/sdl/layer.h"
 
@@ -122,19 +124,24 @@ constexpr DWORD kKeyReleased = 1u << 31;
 }  // namespace
 
 // SDL learns the NumLock state only from the lock key pressed in its own
-// windows; on X11 the server's indicator is the truth.
+// windows; on X11 each key event carries the server's state as it was for
+// that key, and its X event comes before SDL's.
 bool numLockOn(WindowRecord* window, const SDL_KeyboardEvent& event) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window->sdlWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        Display* display = info.info.x11.display;
-        Bool on = False;
-        if (XkbGetNamedIndicator(display, XInternAtom(display, "Num Lock", False), nullptr, &on,
-                                 nullptr, nullptr)) {
-            return on != False;
-        }
+    if (window->nativeWindow != 0 && state().keyboard.haveNativeNumLock) {
+        return state().keyboard.nativeNumLock;
     }
     return (event.keysym.mod & KMOD_NUM) != 0;
+}
+
+void noteNativeKeyEvent(const SDL_SysWMmsg* message) {
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type != KeyPress && event.type != KeyRelease) return;
+    Display* display = event.xkey.display;
+    const unsigned int mask = XkbKeysymToModifiers(display, XK_Num_Lock);
+    if (mask == 0) return;
+    state().keyboard.haveNativeNumLock = true;
+    state().keyboard.nativeNumLock = (event.xkey.state & mask) != 0;
 }
 
 void translateKeyEvent(const SDL_KeyboardEvent& event) {
@@ -142,10 +149,19 @@ void translateKeyEvent(const SDL_KeyboardEvent& event) {
     if (window == nullptr) return;
     const bool keypad = event.keysym.scancode >= SDL_SCANCODE_KP_1 &&
                         event.keysym.scancode <= SDL_SCANCODE_KP_PERIOD;
-    const int key = virtualKeyOf(event.keysym.sym, event.keysym.scancode,
-                                 !keypad || numLockOn(window, event));
-    if (key == 0) return;
     const bool down = event.type == SDL_KEYDOWN;
+    int key = virtualKeyOf(event.keysym.sym, event.keysym.scancode,
+                           !keypad || numLockOn(window, event));
+    // A key goes up with the code it went down with, even when NumLock or
+    // the layout changed meanwhile: the program's key would stay held else.
+    int& pressedAs = state().keyboard.pressedAs[event.keysym.scancode];
+    if (down) {
+        pressedAs = key;
+    } else if (pressedAs != 0) {
+        key = pressedAs;
+        pressedAs = 0;
+    }
+    if (key == 0) return;
     // Alt with Control is AltGr typing a character, not a system key.
     const bool altHeld = (event.keysym.mod & KMOD_ALT) != 0 && (event.keysym.mod & KMOD_CTRL) == 0;
     bool& altCombined = state().keyboard.altCombined;

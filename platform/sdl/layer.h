@@ -73,11 +73,18 @@ struct KeyboardState {
     // Another key went down while Alt was held: Alt's release is then a
     // plain key-up, as on Windows.
     bool altCombined;
+    // NumLock as the X server had it for the latest key event, once one came.
+    bool haveNativeNumLock;
+    bool nativeNumLock;
+    // The code each key went down with, until it goes up.
+    int pressedAs[SDL_NUM_SCANCODES];
 };
 
 // The Windows virtual-key code of an SDL key, 0 for a key with no code.
 int virtualKeyOf(SDL_Keycode key, SDL_Scancode scancode, bool numLock);
 void translateKeyEvent(const SDL_KeyboardEvent& event);
+// Takes the lock state from an X key event, which comes before SDL's.
+void noteNativeKeyEvent(const SDL_SysWMmsg* message);
 
 // --------------------------------------------------------------------- mouse.cpp
 

@@ -10,13 +10,13 @@ set(ORVANTH_CONTRACT_TIMEOUT 300)
 if(WIN32)
   add_executable(contract_win32 ${ORVANTH_CONTRACT_SOURCE})
   target_link_libraries(contract_win32 PRIVATE GTest::gtest_main user32 gdi32)
-  # Passes under Wine in a prefix that has been used before; in a fresh one
-  # every window creation failed, so it is not yet part of the test run.
-  option(ORVANTH_WINE_CONTRACT "Run the contract suite under Wine" OFF)
-  if(CMAKE_CROSSCOMPILING_EMULATOR AND ORVANTH_WINE_CONTRACT)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    # A prefix of its own: Wine's desktop process belongs to the display of
+    # the first program of a prefix, and the build's shared prefix may have
+    # been started on another (by now ended) virtual display.
     orvanth_display_test(contract_win32 1024x768
-      ${ORVANTH_CONTRACT_DIR}/run_contract.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
-      $<TARGET_FILE:contract_win32>)
+      ${ORVANTH_CONTRACT_DIR}/run_contract.sh ${ORVANTH_WINE_EXEC}
+      ${CMAKE_BINARY_DIR}/wine-contract-prefix $<TARGET_FILE:contract_win32>)
     set_tests_properties(contract_win32 PROPERTIES TIMEOUT ${ORVANTH_CONTRACT_TIMEOUT}
       LABELS "contract;display;wine")
   endif()
