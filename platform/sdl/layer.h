@@ -174,6 +174,11 @@ struct WindowRecord {
     // The X window when SDL runs on X11, else 0: its buttons come from X
     // events (mouse.cpp).
     std::uintptr_t nativeWindow;
+    // Where the pointer is in client coordinates, also outside, as far as
+    // SDL's moves tell (mouse.cpp).
+    bool pointerKnown;
+    int pointerX;
+    int pointerY;
     int classIndex;
     WNDPROC procedure;
     DWORD style;

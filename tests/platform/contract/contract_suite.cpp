@@ -654,10 +654,6 @@ TEST_F(Contract, AutoRepeatSendsKeyDownsWithTheWasDownBit) {
 
 TEST_F(Contract, MovesAndButtonsInTheClientArea) {
     REQUIRE_USER();
-    if (kTarget == Target::kLinuxLayer) {
-        GTEST_SKIP() << "open in the Linux layer: a move with the button held is lost, as the "
-                        "pointer state it asks the server for lags one move behind";
-    }
     shownPopup();
     user().act("move 110 120");
     user().act("down 1");
@@ -683,10 +679,6 @@ TEST_F(Contract, MovesAndButtonsInTheClientArea) {
 
 TEST_F(Contract, ADragThatLeavesTheClientAreaSendsNothingFromOutside) {
     REQUIRE_USER();
-    if (kTarget == Target::kLinuxLayer) {
-        GTEST_SKIP() << "open in the Linux layer: a drag that leaves gets one more move, at the "
-                        "edge, and the move inside loses its button bit";
-    }
     shownPopup();
     // The program reads its queue between the user's moves; moves made
     // while it does not are one, at the latest point.
