@@ -2,7 +2,7 @@
 // objects in a device context, and glyph outlines compiled into lists.
 #include <gtest/gtest.h>
 
-#include "tests/gl/render_window_suite.h"
+#include "tests/render/render_window_suite.h"
 
 namespace {
 

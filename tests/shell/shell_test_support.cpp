@@ -1,4 +1,4 @@
-#include "tests/app/shell_test_support.h"
+#include "tests/shell/shell_test_support.h"
 
 #include <cstring>
 #include <ostream>

@@ -10,7 +10,7 @@
 #include "render/text.h"
 #include "scene/arcball.h"
 #include "scene/settings.h"
-#include "tests/gl/render_window_suite.h"
+#include "tests/render/render_window_suite.h"
 
 namespace {
 

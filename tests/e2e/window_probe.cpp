@@ -2,6 +2,8 @@
 // tests that drive orvanth.exe under Wine from outside.
 //
 //   window_probe window            the "Orvanth" window of the class "OpenGL"
+//   window_probe close_button      the screen point at the middle of that
+//                                  window's close button
 //   window_probe box CAPTION       a message box with that caption
 //
 // Prints one line of key=value pairs and exits 0, or exits 1 when no such
@@ -92,6 +94,33 @@ int probeWindow() {
     return 0;
 }
 
+// The frame is drawn by the platform, not by X: the window itself says which
+// point of its caption is the close button (WM_NCHITTEST), as the system asks
+// it when the mouse is pressed there.
+int probeCloseButton() {
+    HWND hwnd = FindWindowA("OpenGL", "Orvanth");
+    if (hwnd == nullptr) return 1;
+    RECT outer = {};
+    GetWindowRect(hwnd, &outer);
+    POINT client = {0, 0};
+    ClientToScreen(hwnd, &client);
+    // Halfway between the window's top edge and its client area lies the caption.
+    const LONG y = (outer.top + client.y) / 2;
+    LONG first = -1, last = -1;
+    for (LONG x = outer.right - 1; x >= outer.left; --x) {
+        const LRESULT hit = SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+        if (hit == HTCLOSE) {
+            if (last < 0) last = x;
+            first = x;
+        } else if (last >= 0) {
+            break;
+        }
+    }
+    if (last < 0) return 1;
+    std::printf("x=%ld y=%ld\n", (first + last) / 2, y);
+    return 0;
+}
+
 int probeBox(const char* caption) {
     // The dialog class that message boxes are made of.
     HWND box = FindWindowA("#32770", caption);
@@ -114,7 +143,8 @@ int probeBox(const char* caption) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "window") == 0) return probeWindow();
+    if (argc == 2 && std::strcmp(argv[1], "close_button") == 0) return probeCloseButton();
     if (argc == 3 && std::strcmp(argv[1], "box") == 0) return probeBox(argv[2]);
-    std::fputs("usage: window_probe window | box CAPTION\n", stderr);
+    std::fputs("usage: window_probe window | close_button | box CAPTION\n", stderr);
     return 2;
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/win32.h"
-#include "tests/gl/platform_test_support.h"
+#include "tests/platform/platform_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/gl/platform_test_support.h"
+#include "tests/platform/platform_test_support.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>

@@ -4,7 +4,7 @@
 #include "app/requests.h"
 #include "app/window_proc.h"
 #include "scene/arcball.h"
-#include "tests/app/shell_test_support.h"
+#include "tests/shell/shell_test_support.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/gl.h"
 #include "platform/win32.h"
 #include "scene/arcball.h"
-#include "tests/gl/platform_test_support.h"
+#include "tests/platform/platform_test_support.h"
 
 // The scene is not under test: the frame contract is answered by doubles.
 int initScene(GlWindow&, KeyState&) { return 1; }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gl/render_gl_support.h"
+#include "tests/render/render_gl_support.h"
 
 namespace render_test {
 

@@ -6,7 +6,7 @@
 #include "app/requests.h"
 #include "physics/ball_system.h"
 #include "scene/arcball.h"
-#include "tests/app/shell_test_support.h"
+#include "tests/shell/shell_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "render/text.h"
-#include "tests/gl/render_window_suite.h"
+#include "tests/render/render_window_suite.h"
 
 namespace {
 
