@@ -368,10 +368,14 @@ BOOL ShowWindow(HWND hwnd, int showCommand) {
     const BOOL wasShown = window->shown ? TRUE : FALSE;
     window->shown = showCommand != SW_HIDE;
     if (window->shown && !wasShown) {
-        // Showing again after a hide changes no size and tells none. The
-        // screen saver question comes with the show, as in the Linux layer.
-        if (!window->sizeReported) reportSize(hwnd);
+        // Showing activates, before the size is told; showing again after a
+        // hide tells no size. The screen saver question comes with the show,
+        // as in the Linux layer.
+        deliver(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+        if (findWindow(hwnd) && !findWindow(hwnd)->sizeReported) reportSize(hwnd);
         deliver(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+    } else if (!window->shown && wasShown) {
+        deliver(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
     }
     return wasShown;
 }

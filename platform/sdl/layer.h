@@ -110,6 +110,8 @@ void recordNativeWindow(WindowRecord* window);
 
 // Turns every pending SDL event into messages for its window.
 void pumpEvents();
+// Sends WM_ACTIVATE when the window becomes active or stops being so.
+void setActive(WindowRecord* window, bool active);
 
 // ------------------------------------------------------------- display_modes.cpp
 
@@ -185,6 +187,7 @@ struct WindowRecord {
     DWORD exStyle;
     LONG_PTR userData;
     bool shown;
+    bool active;  // the last WM_ACTIVATE said so (events.cpp)
     // The first WM_SIZE has been sent (at creation for a popup, else when shown).
     bool sizeReported;
     bool destroying;

@@ -267,13 +267,19 @@ BOOL ShowWindow(HWND hwnd, int showCommand) {
     if (showCommand == SW_HIDE) {
         SDL_HideWindow(window->sdlWindow);
         window->shown = false;
+        // A hidden window is no longer the active one.
+        sdl_layer::setActive(window, false);
         return wasShown;
     }
     SDL_ShowWindow(window->sdlWindow);
     window->shown = true;
     if (!wasShown) {
-        // Showing again after a hide changes no size and tells none.
-        if (!window->sizeReported) reportSize(window);
+        // Showing activates the window, before it learns its size, as on
+        // Windows. Showing again after a hide changes no size and tells none.
+        sdl_layer::setActive(window, true);
+        if (sdl_layer::windowFromHandle(hwnd) == window && !window->sizeReported) {
+            reportSize(window);
+        }
         if (sdl_layer::windowFromHandle(hwnd) == window) askForScreenSaver(window);
     }
     return wasShown;

@@ -368,11 +368,12 @@ TEST_F(EntryTest, ToggleRebuildsTheWindowInTheOtherModeAndKeepsTheScene) {
     EXPECT_EQ(posts[1].args, (std::vector<std::intptr_t>{arg(first), WM_QUIT, 0, 0}));
     EXPECT_EQ(fake::callNamesAmong({"PostMessageA", "DispatchMessageA", "DefWindowProcA",
                                     "shutdownScene", "DestroyWindow", "CreateWindowExA"}),
+              // Each window's activation, when it is shown, goes to the default handling.
               (std::vector<std::string>{
-                  "CreateWindowExA", "DispatchMessageA", "PostMessageA", "DispatchMessageA",
-                  "PostMessageA", "DefWindowProcA", "shutdownScene", "DestroyWindow",
-                  "DefWindowProcA", "CreateWindowExA", "PostMessageA", "shutdownScene",
-                  "DestroyWindow", "DefWindowProcA"}));
+                  "CreateWindowExA", "DefWindowProcA", "DispatchMessageA", "PostMessageA",
+                  "DispatchMessageA", "PostMessageA", "DefWindowProcA", "shutdownScene",
+                  "DestroyWindow", "DefWindowProcA", "CreateWindowExA", "DefWindowProcA",
+                  "PostMessageA", "shutdownScene", "DestroyWindow", "DefWindowProcA"}));
     EXPECT_EQ(fullscreenRequest, 1);
     EXPECT_EQ(createdStyles(), (std::vector<std::intptr_t>{WS_OVERLAPPEDWINDOW, WS_POPUP}));
     EXPECT_EQ(displayRestores(), 1);

@@ -398,15 +398,19 @@ TEST_F(Contract, PopupCreatedShownHiddenShownAgain) {
     // Showing activates it; the Linux layer asks about the screen saver there,
     // since it cannot ask when the saver would start (Windows asks then).
     EXPECT_TRUE(okSequence(received,
-                           {with(msgW(WM_ACTIVATE, 1, 0xFFFF), kOptional),
+                           {msgW(WM_ACTIVATE, WA_ACTIVE, 0xFFFF),
                             with(msgW(WM_SYSCOMMAND, SC_SCREENSAVE), kLinuxOnly)},
                            {WM_CREATE, WM_SIZE, WM_ACTIVATE, WM_SYSCOMMAND}));
     received.clear();
     EXPECT_TRUE(ShowWindow(hwnd, SW_HIDE));
     EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
     pump(200);
-    // Hiding and showing again changes no size and tells none.
-    EXPECT_TRUE(okSequence(received, {}, {WM_CREATE, WM_SIZE}));
+    // Hiding deactivates, showing again activates; neither changes a size
+    // or tells one.
+    EXPECT_TRUE(okSequence(received,
+                           {msgW(WM_ACTIVATE, WA_INACTIVE, 0xFFFF), msgW(WM_ACTIVATE, WA_ACTIVE, 0xFFFF),
+                            with(msgW(WM_SYSCOMMAND, SC_SCREENSAVE), kLinuxOnly)},
+                           {WM_CREATE, WM_SIZE, WM_ACTIVATE, WM_SYSCOMMAND}));
 }
 
 TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
@@ -428,8 +432,11 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
     received.clear();
     ShowWindow(hwnd, SW_SHOW);
     pump(300);
-    // The adjusted rectangle gives exactly the asked client size.
-    EXPECT_TRUE(okSequence(received, {size(SIZE_RESTORED, 400, 300)}, {WM_SIZE}));
+    // Shown, it is activated and then learns its size: exactly the asked
+    // client size, from the adjusted rectangle.
+    EXPECT_TRUE(okSequence(received,
+                           {msgW(WM_ACTIVATE, WA_ACTIVE, 0xFFFF), size(SIZE_RESTORED, 400, 300)},
+                           {WM_SIZE, WM_ACTIVATE}));
     received.clear();
     ShowWindow(hwnd, SW_HIDE);
     ShowWindow(hwnd, SW_SHOW);
