@@ -497,6 +497,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(hwnd);
     } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
         deliver(hwnd, WM_CLOSE, 0, 0);
+    } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MINIMIZE) {
+        deliver(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+    } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_RESTORE) {
+        if (Window* window = findWindow(hwnd))
+            deliver(hwnd, WM_SIZE, SIZE_RESTORED,
+                    MAKELPARAM(window->clientWidth, window->clientHeight));
     }
     return state.defaultResult;
 }

@@ -9,7 +9,8 @@
 // [X] ShowWindow: SW_HIDE, and every other command as a plain show
 // [X] AdjustWindowRectEx with the frame of platform/window_frame.h
 // [X] Get/SetWindowLong(Ptr)A: GWLP_USERDATA only
-// [X] DefWindowProcA: WM_CLOSE destroys, SC_CLOSE closes, Alt+F4 closes, the
+// [X] DefWindowProcA: WM_CLOSE destroys, SC_CLOSE closes, Alt+F4 closes,
+//     SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE ask the window manager, the
 //     screen saver and monitor power are granted; everything else is 0
 // [ ] parents, children, menus, icons (hIcon, hIconSm), class and window
 //     extra bytes, the background brush, other window styles
@@ -345,6 +346,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                     return 1;  // granted: the screen saver may run
                 case SC_CLOSE:
                     sdl_layer::sendMessage(window, WM_CLOSE, 0, 0);
+                    return 0;
+                // The window manager carries these out; its answer comes
+                // back as a window event and so as WM_SIZE.
+                case SC_MINIMIZE:
+                    SDL_MinimizeWindow(window->sdlWindow);
+                    return 0;
+                case SC_MAXIMIZE:
+                    SDL_MaximizeWindow(window->sdlWindow);
+                    return 0;
+                case SC_RESTORE:
+                    SDL_RestoreWindow(window->sdlWindow);
                     return 0;
                 default:
                     return 0;

@@ -213,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         row("MonitorPowerRefused", WM_SYSCOMMAND, SC_MONITORPOWER, 0, false),
         // Compared whole: the low four bits make it another command.
         row("ScreenSaverLowBitsSet", WM_SYSCOMMAND, SC_SCREENSAVE | 2, 0, true),
-        // SC_MINIMIZE: one whose default handling does nothing here.
-        row("OtherSystemCommand", WM_SYSCOMMAND, 0xF020, 0, true),
+        // SC_MAXIMIZE: one whose default handling does nothing in the fake.
+        row("OtherSystemCommand", WM_SYSCOMMAND, SC_MAXIMIZE, 0, true),
         withMouse(row("MouseMoveButtonsDown", WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON | MK_SHIFT,
                       MAKELPARAM(65535, 300), true),
                   [](MouseState& m) {

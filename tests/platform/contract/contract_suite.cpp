@@ -444,6 +444,29 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
     EXPECT_TRUE(okSequence(received, {}, {WM_SIZE, WM_CREATE}));
 }
 
+TEST_F(Contract, MinimisedAndRestoredThroughTheSystemCommands) {
+    if (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) {
+        GTEST_SKIP() << "on X11 only a window manager minimises a window";
+    }
+    RECT rect = {0, 0, 300, 200};
+    AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    HWND hwnd = create(WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    pump(300);
+    received.clear();
+    PostMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    pump(600);
+    EXPECT_TRUE(okSequence(received, {msgW(WM_SYSCOMMAND, SC_MINIMIZE), msgW(WM_SIZE, SIZE_MINIMIZED)},
+                           {WM_SIZE, WM_SYSCOMMAND}));
+    received.clear();
+    PostMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    pump(600);
+    // The restore tells the client size again.
+    EXPECT_TRUE(okSequence(received, {msgW(WM_SYSCOMMAND, SC_RESTORE), size(SIZE_RESTORED, 300, 200)},
+                           {WM_SIZE, WM_SYSCOMMAND}));
+}
+
 // ------------------------------------------------------------- the messages
 
 TEST_F(Contract, PostedMessagesArriveInOrderWithTheirValues) {
