@@ -33,4 +33,10 @@ else()
     ${ORVANTH_CONTRACT_DIR}/run_contract.sh $<TARGET_FILE:contract_linux>)
   set_tests_properties(contract_linux PROPERTIES TIMEOUT ${ORVANTH_CONTRACT_TIMEOUT}
     LABELS "contract;display")
+  # Again under a window manager, as users run it, on a display of its own.
+  add_test(NAME contract_linux_openbox
+    COMMAND ${ORVANTH_CONTRACT_DIR}/run_contract.sh --window-manager openbox
+            $<TARGET_FILE:contract_linux>)
+  set_tests_properties(contract_linux_openbox PROPERTIES TIMEOUT ${ORVANTH_CONTRACT_TIMEOUT}
+    ENVIRONMENT "LANG=C;LC_ALL=C" LABELS "contract;display;window-manager")
 endif()
