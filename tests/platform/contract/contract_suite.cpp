@@ -680,6 +680,39 @@ TEST_F(Contract, AutoRepeatSendsKeyDownsWithTheWasDownBit) {
                            {WM_KEYDOWN, WM_KEYUP}));
 }
 
+// Kept on purpose in the Linux layer: when the window loses the keyboard
+// focus with a key held, it passes on SDL's release of the key, so that no
+// key stays held in the program after switching windows; Windows sends the
+// release to the window that has the focus then.
+TEST_F(Contract, AKeyHeldWhileTheFocusMovesIsReleasedOnlyInTheLinuxLayer) {
+    REQUIRE_USER();
+    if (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) {
+        GTEST_SKIP() << "on X11 only a window manager moves the focus to a new window";
+    }
+    HWND first = create(WS_OVERLAPPEDWINDOW, 0, 0, 400, 300);
+    ASSERT_NE(first, nullptr);
+    ShowWindow(first, SW_SHOW);
+    pump(400);
+    user().act("move 200 150");
+    pump(100);
+    received.clear();
+    user().act("keydown Right");
+    pump(200);
+    HWND second = create(WS_OVERLAPPEDWINDOW, 450, 0, 400, 300);
+    ASSERT_NE(second, nullptr);
+    ShowWindow(second, SW_SHOW);
+    pump(500);
+    user().act("keyup Right");
+    pump(300);
+    std::vector<Received> ofFirst;
+    for (const Received& r : received)
+        if (r.hwnd == first) ofFirst.push_back(r);
+    EXPECT_TRUE(okSequence(ofFirst,
+                           {keyDown(VK_RIGHT), with(keyDown(VK_RIGHT, true), kOptional | kRepeated),
+                            with(keyUp(VK_RIGHT), kLinuxOnly)},
+                           {WM_KEYDOWN, WM_KEYUP}));
+}
+
 // --------------------------------------------------------------------- mouse
 
 TEST_F(Contract, MovesAndButtonsInTheClientArea) {
