@@ -160,6 +160,7 @@ KINDS = {
 # The white rows (1-3) of the text display, right of the floor grid: every
 # drawn frame shows them.
 HUD_WHITE = (886, 8, 138, 58)
+HUD_RED = (886, 64, 138, 82)  # rows 4-9
 
 
 class Shot:

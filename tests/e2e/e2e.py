@@ -27,7 +27,7 @@ import time
 # compiled files.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive import (HUD_WHITE, Failure, Native, Session, Wine, check, find_window,  # noqa: E402
+from drive import (HUD_RED, HUD_WHITE, Failure, Native, Session, Wine, check, find_window,  # noqa: E402
                    hold, key, named_top_windows, screen_size, settle, shown, wait_until,
                    window_gone)
 
@@ -39,7 +39,6 @@ from drive import (HUD_WHITE, Failure, Native, Session, Wine, check, find_window
 # tells that frames are drawn.
 SCENE = (0, 200, 1024, 568)
 HUD_STEADY = (886, 0, 138, 46)     # rows 1-2: their texts stay while paused
-HUD_RED = (886, 64, 138, 82)       # rows 4-9
 HUD_GREEN = (886, 141, 138, 22)    # row 10
 HUD_MATERIAL = (956, 104, 68, 22)  # row 8, the material name
 BELOW_HUD = (886, 170, 138, 598)

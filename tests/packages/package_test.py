@@ -33,36 +33,22 @@ import time
 import traceback
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
+import drive  # noqa: E402
+from drive import HUD_RED, HUD_WHITE, Failure, Shot, check  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-CONVERT = "/usr/bin/convert"
 IMPORT = "/usr/bin/import"
 APP_ID = "org.orvanth.Orvanth"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
-# The text display in client coordinates of the 1024 x 768 view: its white
-# rows (1-3) and red rows (4-9) right of the floor grid, and how many pixels
-# of each a drawn frame shows at least.
-HUD_WHITE = (886, 8, 138, 58)
-HUD_RED = (886, 64, 138, 82)
+# How many pixels of the text display's white rows (1-3) and red rows (4-9)
+# a drawn frame shows at least.
 HUD_LEAST = {"white": 300, "red": 500}
-# The text is drawn unlit in full colours; the grey floor grid is no colour.
-KINDS = {
-    "white": lambda r, g, b: r >= 128 and g >= 128 and b >= 128,
-    "red": lambda r, g, b: r >= 128 and g <= 64 and b <= 64,
-}
 
 # What a Windows program may import: the system's own DLLs.
 SYSTEM_DLLS = re.compile(r"^(kernel32|user32|gdi32|opengl32|glu32|msvcrt|ucrtbase|"
                          r"api-ms-win-(crt|core)-.*)\.dll$", re.I)
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def run(*args, check_rc=True, timeout=120, **kwargs):
@@ -74,14 +60,8 @@ def run(*args, check_rc=True, timeout=120, **kwargs):
 
 
 def wait_until(what, probe, timeout=30.0, interval=0.2):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(interval)
+    # Installed programs take longer to come up than those of the build tree.
+    return drive.wait_until(what, probe, timeout, interval)
 
 
 def as_root(*args):
@@ -151,30 +131,22 @@ def answer(box_name, key_name):
     raise Failure(f'the box "{box_name}" does not take {key_name}')
 
 
-def count(path, origin, rect, kind):
-    """The pixels of a colour kind in rect, given in client coordinates of a
-    client area whose top-left corner is at origin on the screen."""
-    x, y, w, h = rect
-    data = subprocess.run([CONVERT, path, "-crop", f"{w}x{h}+{origin[0] + x}+{origin[1] + y}",
-                           "+repage", "-depth", "8", "rgb:-"],
-                          stdout=subprocess.PIPE, check=True, timeout=30).stdout
-    test = KINDS[kind]
-    return sum(1 for i in range(0, len(data) - 2, 3) if test(data[i], data[i + 1], data[i + 2]))
-
-
-def text_display(path, origin):
-    return {kind: count(path, origin, rect, kind)
+def text_display(path, client):
+    """The white and red pixels of the text display, client = (x, y, width,
+    height) of the client area on the screen."""
+    shot = Shot(path, client)
+    return {kind: shot.select(rect, kind)[0]
             for kind, rect in (("white", HUD_WHITE), ("red", HUD_RED))}
 
 
-def expect_text_display(artifacts, name, origin):
+def expect_text_display(artifacts, name, client):
     """Waits until the program shows its text display; keeps the screenshot."""
     path = os.path.join(artifacts, f"{name}.png")
     seen = {}
 
     def drawn():
         run(IMPORT, "-window", "root", path)
-        seen.update(text_display(path, origin))
+        seen.update(text_display(path, client))
         return all(seen[kind] >= least for kind, least in HUD_LEAST.items())
     try:
         wait_until("the text display", drawn, 30, 0.5)
@@ -425,7 +397,7 @@ class Checks:
             check(len(names) == 2 and names[1] == entry["StartupWMClass"],
                   f"the window's {wm_class.strip()} does not match "
                   f"StartupWMClass={entry['StartupWMClass']}")
-            note = expect_text_display(self.artifacts, "deb-orvanth", win[2:4])
+            note = expect_text_display(self.artifacts, "deb-orvanth", win[2:6])
             program.quit_with_escape(win[0])
         finally:
             program.close()
@@ -479,7 +451,7 @@ class Checks:
             # that GL draws into.
             client = wait_until("the window's client area", lambda: next(
                 (w for w in tree(win[0]) if w[4:] == (1024, 768)), None), 30)
-            note = expect_text_display(self.artifacts, name, client[2:4])
+            note = expect_text_display(self.artifacts, name, client[2:6])
             program.quit_with_escape(win[0])
         finally:
             program.close()
