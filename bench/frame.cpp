@@ -29,7 +29,7 @@
 #include "platform/win32.h"
 #include "render/text.h"
 #include "scene/settings.h"
-#include "tests/gl/render_gl_support.h"
+#include "tests/render/render_gl_support.h"
 
 #include <GL/glext.h>
 

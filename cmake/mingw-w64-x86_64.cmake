@@ -35,6 +35,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # folder, made on first use with the settings the tests need.
 set(ORVANTH_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH
     "Wine prefix in which the Windows test executables run")
-get_filename_component(ORVANTH_WINE_EXEC "${CMAKE_CURRENT_LIST_DIR}/../tests/wine/wine-exec.sh"
+get_filename_component(ORVANTH_WINE_EXEC "${CMAKE_CURRENT_LIST_DIR}/../tests/tools/wine-exec.sh"
                        ABSOLUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${ORVANTH_WINE_EXEC};${ORVANTH_WINEPREFIX}")

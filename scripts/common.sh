@@ -1,6 +1,6 @@
-# Shared by scripts/run and scripts/test: installs the Debian packages listed in
-# scripts/packages.txt that are not installed yet (apt-get as root, sudo otherwise).
-# Source it; it defines orvanth_install_packages and ORVANTH_ROOT.
+# Shared by the scripts: installs the Debian packages listed in scripts/packages.txt
+# that are not installed yet (apt-get as root, sudo otherwise), and reads CTest's
+# summary. Source it; it defines ORVANTH_ROOT and the orvanth_ functions below.
 
 ORVANTH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -38,4 +38,15 @@ orvanth_jobs() {
     n=$(nproc 2>/dev/null || echo 2)
     [ "$n" -gt 8 ] && n=8
     echo "$n"
+}
+
+# orvanth_ctest_counts LOG: "PASSED FAILED" from the summary line that ends
+# CTest's output in LOG ("N% tests passed, F tests failed out of T"); fails,
+# printing nothing, when CTest got no further than that.
+orvanth_ctest_counts() {
+    local line
+    line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -n 1)
+    [ -n "$line" ] || return 1
+    sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/' <<<"$line" |
+        { read -r total bad; echo "$((total - bad)) $bad"; }
 }

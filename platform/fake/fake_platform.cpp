@@ -27,6 +27,8 @@ struct Window {
     int clientHeight = 0;
     bool alive = true;
     bool shown = false;
+    bool sizeReported = false;
+    std::string className;
     std::map<int, LONG_PTR> longs;
 };
 
@@ -35,6 +37,7 @@ struct Window {
 struct FakeState {
     std::vector<fake::Call> callLog;
 
+    // By name in lower case: class names ignore ASCII case.
     std::map<std::string, WNDPROC> classes;
     std::map<HWND, Window> windows;
     std::vector<HWND> windowOrder;
@@ -122,6 +125,16 @@ bool anythingQueued() {
         if (!entry.second.empty()) return true;
     return false;
 }
+
+std::string classKey(const char* name) {
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+// As many posts as the Linux layer's queue takes.
+constexpr std::size_t kPostedCapacity = 1024;
 
 bool passesFilter(UINT message, UINT filterMin, UINT filterMax) {
     if (filterMin == 0 && filterMax == 0) return true;
@@ -252,15 +265,18 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     if (fails("RegisterClassExA")) return 0;
     // The platform refuses a record whose size field is not its own size.
     if (c.cbSize != sizeof(WNDCLASSEXA) || !c.lpszClassName || !c.lpfnWndProc) return 0;
-    if (state.classes.count(c.lpszClassName)) return 0;
-    state.classes[c.lpszClassName] = c.lpfnWndProc;
+    if (state.classes.count(classKey(c.lpszClassName))) return 0;
+    state.classes[classKey(c.lpszClassName)] = c.lpfnWndProc;
     return static_cast<ATOM>(0xC000 + state.classes.size());
 }
 
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     record("UnregisterClassA", {handleArg(instance)}, {text(className)});
     if (fails("UnregisterClassA") || !className) return FALSE;
-    return state.classes.erase(className) ? TRUE : FALSE;
+    // A class stays while windows of it exist.
+    for (const auto& entry : state.windows)
+        if (entry.second.alive && entry.second.className == classKey(className)) return FALSE;
+    return state.classes.erase(classKey(className)) ? TRUE : FALSE;
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
@@ -288,6 +304,17 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     return TRUE;
 }
 
+namespace {
+
+void reportSize(HWND hwnd) {
+    Window* window = findWindow(hwnd);
+    if (!window) return;
+    window->sizeReported = true;
+    deliver(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window->clientWidth, window->clientHeight));
+}
+
+}  // namespace
+
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {
@@ -296,12 +323,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             height, handleArg(parent), handleArg(menu), handleArg(instance), handleArg(param)},
            {text(className), text(windowName)});
     if (fails("CreateWindowExA") || !className) return nullptr;
-    auto found = state.classes.find(className);
+    auto found = state.classes.find(classKey(className));
     if (found == state.classes.end()) return nullptr;
 
     HWND hwnd = newHandle<HWND>(0x10000);
     Window& window = state.windows[hwnd];
     window.procedure = found->second;
+    window.className = found->first;
     window.style = style;
     const window_frame::Frame frame = window_frame::frameOf(style);
     window.clientWidth = width - frame.left - frame.right;
@@ -323,9 +351,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     create.dwExStyle = exStyle;
     if (deliver(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         deliver(hwnd, WM_DESTROY, 0, 0);
-        window.alive = false;
+        state.windows[hwnd].alive = false;
         return nullptr;
     }
+    // A popup learns its size inside CreateWindowExA, a framed window when
+    // first shown.
+    if (style & WS_POPUP) reportSize(hwnd);
+    if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     return hwnd;
 }
 
@@ -335,9 +367,16 @@ BOOL ShowWindow(HWND hwnd, int showCommand) {
     if (fails("ShowWindow") || !window) return FALSE;
     const BOOL wasShown = window->shown ? TRUE : FALSE;
     window->shown = showCommand != SW_HIDE;
-    if (window->shown)
-        deliver(hwnd, WM_SIZE, SIZE_RESTORED,
-                MAKELPARAM(window->clientWidth, window->clientHeight));
+    if (window->shown && !wasShown) {
+        // Showing activates, before the size is told; showing again after a
+        // hide tells no size. The screen saver question comes with the show,
+        // as in the Linux layer.
+        deliver(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+        if (findWindow(hwnd) && !findWindow(hwnd)->sizeReported) reportSize(hwnd);
+        deliver(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+    } else if (!window->shown && wasShown) {
+        deliver(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
     return wasShown;
 }
 
@@ -442,6 +481,8 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     record("PostMessageA", {handleArg(hwnd), static_cast<std::intptr_t>(message),
                             static_cast<std::intptr_t>(wParam), lParam});
     if (fails("PostMessageA")) return FALSE;
+    if (hwnd && !findWindow(hwnd)) return FALSE;
+    if (state.queues[hwnd].size() >= kPostedCapacity) return FALSE;
     enqueue(hwnd, message, wParam, lParam);
     return TRUE;
 }
@@ -449,6 +490,20 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     record("DefWindowProcA", {handleArg(hwnd), static_cast<std::intptr_t>(message),
                               static_cast<std::intptr_t>(wParam), lParam});
+    // The default handling of closing, as the platform's.
+    // The default handling of closing acts as the platform's; the answer is
+    // still the scripted one.
+    if (message == WM_CLOSE) {
+        DestroyWindow(hwnd);
+    } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        deliver(hwnd, WM_CLOSE, 0, 0);
+    } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MINIMIZE) {
+        deliver(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+    } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_RESTORE) {
+        if (Window* window = findWindow(hwnd))
+            deliver(hwnd, WM_SIZE, SIZE_RESTORED,
+                    MAKELPARAM(window->clientWidth, window->clientHeight));
+    }
     return state.defaultResult;
 }
 

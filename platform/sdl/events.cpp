@@ -2,12 +2,13 @@
 // pump, PeekMessageA and WaitMessage.
 //
 // [X] window events: size changes, minimise, maximise, restore as WM_SIZE;
-//     the title bar's close as WM_CLOSE
+//     the title bar's close as WM_SYSCOMMAND SC_CLOSE
 // [X] keys (keyboard.cpp), the mouse (mouse.cpp), X events (mouse.cpp)
 // [X] PeekMessageA with PM_REMOVE or PM_NOREMOVE and a message filter; it
 //     never waits
 // [X] WaitMessage blocks in SDL until something new is queued
-// [ ] WM_ACTIVATE, WM_SETFOCUS, WM_PAINT: not sent
+// [X] WM_ACTIVATE when shown or hidden and when the keyboard focus comes or goes
+// [ ] WM_SETFOCUS, WM_ACTIVATEAPP, WM_PAINT: not sent
 // [ ] SDL_QUIT is not the program's business: closing goes through WM_CLOSE
 //
 // Taking a message first turns all pending SDL events into messages, so input
@@ -42,8 +43,24 @@ void translateWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_RESTORED:
             sdl_layer::postToWindow(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
             return;
+        // The keyboard focus is what Windows calls the active window. The
+        // event may be older than a show or hide that already told; SDL's
+        // focus now is the truth.
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!window->active && SDL_GetKeyboardFocus() == window->sdlWindow) {
+                window->active = true;
+                sdl_layer::postToWindow(window, WM_ACTIVATE, WA_ACTIVE, 0);
+            }
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (window->active && SDL_GetKeyboardFocus() != window->sdlWindow) {
+                window->active = false;
+                sdl_layer::postToWindow(window, WM_ACTIVATE, WA_INACTIVE, 0);
+            }
+            return;
         case SDL_WINDOWEVENT_CLOSE:
-            sdl_layer::postToWindow(window, WM_CLOSE, 0, 0);
+            // As Windows does: the system command, whose default handling closes.
+            sdl_layer::postToWindow(window, WM_SYSCOMMAND, SC_CLOSE, 0);
             return;
         default:
             return;
@@ -58,7 +75,10 @@ void translate(const SDL_Event& event) {
         case SDL_MOUSEMOTION: sdl_layer::translateMouseMotion(event.motion); return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: sdl_layer::translateMouseButton(event.button); return;
-        case SDL_SYSWMEVENT: sdl_layer::translateNativeEvent(event.syswm.msg); return;
+        case SDL_SYSWMEVENT:
+            sdl_layer::noteNativeKeyEvent(event.syswm.msg);
+            sdl_layer::translateNativeEvent(event.syswm.msg);
+            return;
         default: return;
     }
 }
@@ -66,6 +86,12 @@ void translate(const SDL_Event& event) {
 }  // namespace
 
 namespace sdl_layer {
+
+void setActive(WindowRecord* window, bool active) {
+    if (window->active == active) return;
+    window->active = active;
+    sendMessage(window, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
+}
 
 void pumpEvents() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;

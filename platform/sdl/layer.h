@@ -49,8 +49,10 @@ struct QueuedMessage {
 };
 
 // Fixed size, so that posting and taking in the frame loop never allocate.
-// Windows also caps a queue and fails the post when it is full.
-constexpr std::size_t kQueueCapacity = 1024;
+// Windows also caps a queue and fails the post when it is full; input has a
+// reserve beyond the posts' share, so that no key or button is lost to posts.
+constexpr std::size_t kPostedCapacity = 1024;
+constexpr std::size_t kQueueCapacity = kPostedCapacity + 256;
 
 struct MessageQueue {
     QueuedMessage items[kQueueCapacity];
@@ -62,7 +64,9 @@ struct MessageQueue {
 // Calls the window's procedure at once, as Windows does for the messages it
 // sends rather than posts.
 LRESULT sendMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
-// Appends to the window's queue; false when the queue is full.
+// Appends the user's input to the window's queue. A move replaces a move
+// still waiting at the end of the queue, as on Windows, where at most one
+// move is pending, for the latest position.
 bool postToWindow(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
 // The oldest message within the filter (0, 0: any) of one window's queue, of
 // the thread's (hwnd -1) or of all of them (null); false when there is none
@@ -73,9 +77,22 @@ bool postedSinceLastLook();
 
 // ------------------------------------------------------------------ keyboard.cpp
 
+struct KeyboardState {
+    // Another key went down while Alt was held: Alt's release is then a
+    // plain key-up, as on Windows.
+    bool altCombined;
+    // NumLock as the X server had it for the latest key event, once one came.
+    bool haveNativeNumLock;
+    bool nativeNumLock;
+    // The code each key went down with, until it goes up.
+    int pressedAs[SDL_NUM_SCANCODES];
+};
+
 // The Windows virtual-key code of an SDL key, 0 for a key with no code.
-int virtualKeyOf(SDL_Keycode key, SDL_Scancode scancode);
+int virtualKeyOf(SDL_Keycode key, SDL_Scancode scancode, bool numLock);
 void translateKeyEvent(const SDL_KeyboardEvent& event);
+// Takes the lock state from an X key event, which comes before SDL's.
+void noteNativeKeyEvent(const SDL_SysWMmsg* message);
 
 // --------------------------------------------------------------------- mouse.cpp
 
@@ -101,6 +118,8 @@ void recordNativeWindow(WindowRecord* window);
 
 // Turns every pending SDL event into messages for its window.
 void pumpEvents();
+// Sends WM_ACTIVATE when the window becomes active or stops being so.
+void setActive(WindowRecord* window, bool active);
 
 // ------------------------------------------------------------ window_manager.cpp
 
@@ -191,12 +210,18 @@ struct WindowRecord {
     // The X window when SDL runs on X11, else 0: its buttons come from X
     // events (mouse.cpp).
     std::uintptr_t nativeWindow;
+    // Where the pointer is in client coordinates, also outside, as far as
+    // SDL's moves tell (mouse.cpp).
+    bool pointerKnown;
+    int pointerX;
+    int pointerY;
     int classIndex;
     WNDPROC procedure;
     DWORD style;
     DWORD exStyle;
     LONG_PTR userData;
     bool shown;
+    bool active;  // the last WM_ACTIVATE said so (events.cpp)
     // The first WM_SIZE has been sent (at creation for a popup, else when shown).
     bool sizeReported;
     bool destroying;
@@ -280,6 +305,7 @@ struct LayerState {
     // nextOrder as it stood at the last look into the queues: WaitMessage
     // waits for anything newer, as Windows' does (message_queue.cpp).
     std::uint64_t seenOrder;
+    KeyboardState keyboard;                  // keyboard.cpp
     MouseState mouse;                        // mouse.cpp
     GlState gl;                              // gl_context.cpp
     DisplayState display;                    // display_modes.cpp

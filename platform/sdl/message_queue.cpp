@@ -2,7 +2,8 @@
 // messages are stamped with.
 //
 // [X] one FIFO queue per window and one for the thread (posts to no window)
-// [X] PostMessageA to a window, or to the thread with a null window
+// [X] PostMessageA to a window, or to the thread with a null window; a
+//     full queue refuses posts, while input keeps a reserve and moves coalesce
 // [X] taking the oldest message of one queue, of the thread's (hwnd -1) or of
 //     all (null), within a message filter; 0, 0 takes every message
 // [X] DispatchMessageA calls the window's procedure and returns its result
@@ -20,8 +21,9 @@ using sdl_layer::MessageQueue;
 using sdl_layer::QueuedMessage;
 using sdl_layer::WindowRecord;
 
-bool push(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (queue.count == sdl_layer::kQueueCapacity) {
+bool push(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+          std::size_t capacity) {
+    if (queue.count >= capacity) {
         // Said once per filling, not for every message refused after it.
         if (!queue.reportedFull) sdl_layer::reportFailure("PostMessageA", "the message queue is full");
         queue.reportedFull = true;
@@ -79,7 +81,17 @@ LRESULT sendMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 bool postToWindow(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return push(window->queue, handleOf(window), message, wParam, lParam);
+    MessageQueue& queue = window->queue;
+    if (message == WM_MOUSEMOVE && queue.count > 0) {
+        QueuedMessage& last = itemAt(queue, queue.count - 1);
+        if (last.msg.message == WM_MOUSEMOVE) {
+            last.msg.wParam = wParam;
+            last.msg.lParam = lParam;
+            last.msg.time = GetTickCount();
+            return true;
+        }
+    }
+    return push(queue, handleOf(window), message, wParam, lParam, kQueueCapacity);
 }
 
 bool takeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
@@ -113,11 +125,15 @@ using sdl_layer::state;
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd == nullptr) {
-        return push(state().threadQueue, nullptr, message, wParam, lParam) ? TRUE : FALSE;
+        return push(state().threadQueue, nullptr, message, wParam, lParam,
+                    sdl_layer::kPostedCapacity)
+                   ? TRUE
+                   : FALSE;
     }
     WindowRecord* window = sdl_layer::windowFromHandle(hwnd);
     if (window == nullptr) return FALSE;
-    return sdl_layer::postToWindow(window, message, wParam, lParam) ? TRUE : FALSE;
+    return push(window->queue, hwnd, message, wParam, lParam, sdl_layer::kPostedCapacity) ? TRUE
+                                                                                          : FALSE;
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {

@@ -15,9 +15,12 @@
 // loses such a release and goes on believing the button is held, so that its
 // next press in the window is lost as well. Taken from the X events instead, a
 // release outside the client area is dropped as Windows drops it, the next
-// press arrives, and the buttons held are known for every move. Moves still
-// come from SDL, which reads them from the input extension. Where SDL does not
-// run on X11, its own buttons are used.
+// press arrives, and the buttons held are known for every move (a release
+// outside that X does not report shows in the state of the crossing back in).
+// Moves still come from SDL, which reads them from the input extension; SDL
+// clamps a point outside to the window's edge, so the true point is followed
+// through SDL's relative motion and a move outside is dropped. Where SDL does
+// not run on X11, its own buttons are used.
 #include <SDL_syswm.h>
 
 #include "platform/sdl/layer.h"
@@ -105,27 +108,24 @@ void translateMouseMotion(const SDL_MouseMotionEvent& event) {
     WindowRecord* window = windowFromSdlId(event.windowID);
     if (window == nullptr || window->nativeWindow == 0) mouse.heldButtons = sdlButtonBits(event.state);
     if (window == nullptr) return;
-    if (window->nativeWindow == 0) {
-        postToWindow(window, WM_MOUSEMOVE, mouse.heldButtons | sdlModifierBits(),
-                     MAKELPARAM(event.x, event.y));
-        return;
+    // Not captured: moves count only over the client area. SDL clamps a
+    // pointer outside to the window's edge, but its relative motion is the
+    // pointer's true one; a point off the edge is SDL's own and true.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    const bool onEdge = event.x <= 0 || event.y <= 0 || event.x >= width - 1 || event.y >= height - 1;
+    if (onEdge && window->pointerKnown) {
+        window->pointerX += event.xrel;
+        window->pointerY += event.yrel;
+    } else {
+        window->pointerX = event.x;
+        window->pointerY = event.y;
     }
-    // Not captured: moves arrive only over the client area. While a button
-    // is held SDL reports a pointer outside at the window's edge, and a
-    // button released outside may never be reported at all, so a drag asks
-    // the server where the pointer is and what is held.
-    if (!insideClientArea(window, event.x, event.y)) return;
-    if (mouse.heldButtons != 0) {
-        int x = 0;
-        int y = 0;
-        mouse.heldButtons = sdlButtonBits(SDL_GetGlobalMouseState(&x, &y));
-        int left = 0;
-        int top = 0;
-        SDL_GetWindowPosition(window->sdlWindow, &left, &top);
-        if (!insideClientArea(window, x - left, y - top)) return;
-    }
+    window->pointerKnown = true;
+    if (!insideClientArea(window, window->pointerX, window->pointerY)) return;
     postToWindow(window, WM_MOUSEMOVE, mouse.heldButtons | sdlModifierBits(),
-                 MAKELPARAM(event.x, event.y));
+                 MAKELPARAM(window->pointerX, window->pointerY));
 }
 
 // Where the window's buttons come from X events, SDL's own are not used.
@@ -162,6 +162,13 @@ void translateNativeEvent(const SDL_SysWMmsg* message) {
     switch (event.type) {
         case ButtonPress:
         case ButtonRelease: translateXButton(event.xbutton); return;
+        // A button let go outside is not always reported to the window; the
+        // crossing back in carries what is held then, ahead of SDL's move.
+        case EnterNotify:
+            if (windowOfNative(event.xcrossing.window) != nullptr) {
+                state().mouse.heldButtons = xButtonBits(event.xcrossing.state);
+            }
+            return;
         default: return;
     }
 }

@@ -12,7 +12,8 @@
 // [X] a framed window asked larger than the screen limited as Windows limits
 //     it, or to the manager's work area; WM_SIZE tells the size it got
 // [X] Get/SetWindowLong(Ptr)A: GWLP_USERDATA only
-// [X] DefWindowProcA: WM_CLOSE destroys, SC_CLOSE closes, Alt+F4 closes, the
+// [X] DefWindowProcA: WM_CLOSE destroys, SC_CLOSE closes, Alt+F4 closes,
+//     SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE ask the window manager, the
 //     screen saver and monitor power are granted; everything else is 0
 // [ ] parents, children, menus, icons (hIcon, hIconSm), class and window
 //     extra bytes, the background brush, other window styles
@@ -264,13 +265,19 @@ BOOL ShowWindow(HWND hwnd, int showCommand) {
     if (showCommand == SW_HIDE) {
         SDL_HideWindow(window->sdlWindow);
         window->shown = false;
+        // A hidden window is no longer the active one.
+        sdl_layer::setActive(window, false);
         return wasShown;
     }
     SDL_ShowWindow(window->sdlWindow);
     window->shown = true;
     if (!wasShown) {
-        // Showing again after a hide changes no size and tells none.
-        if (!window->sizeReported) reportSize(window);
+        // Showing activates the window, before it learns its size, as on
+        // Windows. Showing again after a hide changes no size and tells none.
+        sdl_layer::setActive(window, true);
+        if (sdl_layer::windowFromHandle(hwnd) == window && !window->sizeReported) {
+            reportSize(window);
+        }
         if (sdl_layer::windowFromHandle(hwnd) == window) askForScreenSaver(window);
     }
     return wasShown;
@@ -337,6 +344,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                     return 1;  // granted: the screen saver may run
                 case SC_CLOSE:
                     sdl_layer::sendMessage(window, WM_CLOSE, 0, 0);
+                    return 0;
+                // The window manager carries these out; its answer comes
+                // back as a window event and so as WM_SIZE.
+                case SC_MINIMIZE:
+                    SDL_MinimizeWindow(window->sdlWindow);
+                    return 0;
+                case SC_MAXIMIZE:
+                    SDL_MaximizeWindow(window->sdlWindow);
+                    return 0;
+                case SC_RESTORE:
+                    SDL_RestoreWindow(window->sdlWindow);
                     return 0;
                 default:
                     return 0;

@@ -1,7 +1,7 @@
 # The layer on the desktops users have: a bare X server, one under a window
 # manager (openbox), GTK kept from the display, no display at all, a Wayland
 # driver asked for, and signals sent from outside.
-set(ORVANTH_DESKTOP_TESTS ${PROJECT_SOURCE_DIR}/tests/platform)
+set(ORVANTH_DESKTOP_TESTS ${CMAKE_CURRENT_LIST_DIR})
 
 add_executable(platform_desktop_window_tests
   ${ORVANTH_DESKTOP_TESTS}/platform_desktop_window_tests.cpp)
@@ -27,8 +27,8 @@ add_test(NAME openbox_start COMMAND bash -c
   "'${ORVANTH_XVFB}' start '${ORVANTH_OPENBOX_STATE}' 1024x768 && '${ORVANTH_WINDOW_MANAGER}' start '${ORVANTH_OPENBOX_STATE}' openbox")
 add_test(NAME openbox_stop COMMAND bash -c
   "'${ORVANTH_WINDOW_MANAGER}' stop '${ORVANTH_OPENBOX_STATE}'; '${ORVANTH_XVFB}' stop '${ORVANTH_OPENBOX_STATE}'")
-set_tests_properties(openbox_start PROPERTIES FIXTURES_SETUP openbox)
-set_tests_properties(openbox_stop PROPERTIES FIXTURES_CLEANUP openbox)
+set_tests_properties(openbox_start PROPERTIES FIXTURES_SETUP openbox LABELS "display;window-manager")
+set_tests_properties(openbox_stop PROPERTIES FIXTURES_CLEANUP openbox LABELS "display;window-manager")
 
 # orvanth_openbox_test(NAME COMMAND...): COMMAND on the 1024 x 768 screen
 # that openbox manages.
@@ -37,7 +37,8 @@ function(orvanth_openbox_test name)
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED openbox
     RESOURCE_LOCK openbox
-    ENVIRONMENT "LANG=C;LC_ALL=C")
+    ENVIRONMENT "LANG=C;LC_ALL=C"
+    LABELS "display;window-manager")
 endfunction()
 
 set(window_tests $<TARGET_FILE:platform_desktop_window_tests>)

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "platform/win32.h"
-#include "tests/gl/platform_test_support.h"
+#include "tests/platform/platform_test_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/win32.h"
-#include "tests/gl/platform_test_support.h"
+#include "tests/platform/platform_test_support.h"
 #include "tests/platform/desktop_x_support.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gl/platform_test_support.h"
+#include "tests/platform/platform_test_support.h"
 
 extern char** environ;
 

@@ -1,0 +1,66 @@
+# The packages that scripts/package makes with CPack from what install.cmake
+# installs: on Linux the Debian package, in the Windows build the zip and,
+# where makensis is there, the NSIS installer.
+set(CPACK_PACKAGE_NAME orvanth)
+set(CPACK_PACKAGE_VENDOR "The Orvanth developers")
+set(CPACK_PACKAGE_CONTACT
+    "The Orvanth developers <maintainers@users.noreply.c-seed-6e8fd264.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Orvanth is an interactive, real-time 3D demonstration of one ball that
+flies under gravity and bounces on a floor grid. Place the ball, give it a
+start velocity, a radius and one of six materials, start and pause it,
+slow time down, switch to wireframe, turn the scene with the mouse, and
+read what is going on in the German text display in the top right corner.
+
+It draws with OpenGL 1.1 and needs a display with OpenGL.]=])
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Orvanth)
+set(CPACK_STRIP_FILES ON)
+# Values reach CPack as written here, quotes and dollar signs included.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+# Per-generator settings that CPack reads when it runs (the installer's name).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_generator_options.cmake)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  # Unpacked, the zip is the program's folder: Windows' "Extract All" makes
+  # the folder, named after the zip, itself.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_PACKAGE_FILE_NAME orvanth-${PROJECT_VERSION}-windows-x64)
+
+  find_program(ORVANTH_MAKENSIS makensis)
+  if(ORVANTH_MAKENSIS)
+    list(APPEND CPACK_GENERATOR NSIS)
+    set(CPACK_NSIS_EXECUTABLE ${ORVANTH_MAKENSIS})
+    # A 64-bit installer for the 64-bit program: it installs into the 64-bit
+    # Program Files and registry without redirection. makensis takes the
+    # target anywhere before the first section.
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_PACKAGE_NAME "Orvanth")
+    set(CPACK_NSIS_DISPLAY_NAME "Orvanth")
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Orvanth")
+    set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
+    set(CPACK_PACKAGE_EXECUTABLES orvanth "Orvanth")
+    set(CPACK_NSIS_INSTALLED_ICON_NAME "orvanth.exe")
+    set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/orvanth.ico)
+    set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/orvanth.ico)
+    set(CPACK_NSIS_URL_INFO_ABOUT "${PROJECT_HOMEPAGE_URL}")
+    set(CPACK_NSIS_MODIFY_PATH OFF)
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    set(CPACK_RESOURCE_FILE_LICENSE ${ORVANTH_GENERATED}/LICENSE.txt)
+  endif()
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The libraries come from the binary; the text display's outline font is
+  # found at run time and is no library.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+
+include(CPack)

@@ -1,0 +1,429 @@
+"""Drives Orvanth on an X display as its user does: starts the program, answers
+its message boxes, types keys with xdotool and reads what it shows from
+screenshots of the root window. Every wait has a deadline, so a broken program
+fails instead of hanging.
+
+A launcher says how the program runs and what can be asked about it:
+  Native  the Linux build over our SDL layer. X tells the client area and
+          whether the window is fullscreen; the frame around a framed window
+          is the Windows metric the layer gives it, not drawn.
+  Wine    orvanth.exe under Wine, in a copy of a prepared prefix. Wine draws
+          the frame itself, and window_probe.exe asks Win32 what X cannot
+          tell: window styles, the outer and client rectangles, the display
+          mode, a message box's text, buttons and icon.
+
+Used by the end-to-end tests (tests/e2e/e2e.py) and by the demo run and the
+screenshot of the README (scripts/demo.py).
+"""
+import os
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import time
+
+CONVERT = "/usr/bin/convert"
+IMPORT = "/usr/bin/import"
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(what, probe, timeout=15.0, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def run(*args, check_rc=True, env=None, timeout=30):
+    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            env=env, timeout=timeout)
+    if check_rc and result.returncode != 0:
+        raise Failure(f"{' '.join(args)} failed: {result.stderr.strip()}")
+    return result.stdout
+
+
+def settle():
+    # Frames follow each other without pause; a few hundred milliseconds is
+    # many frames even on a software renderer.
+    time.sleep(0.6)
+
+
+# ------------------------------------------------------------- X windows
+TREE_LINE = re.compile(r'^\s*(0x[0-9a-f]+) "(.*)": .* (\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)')
+
+
+def x_windows():
+    """Every named window below the root: (id, name)."""
+    out = run("xwininfo", "-root", "-tree", check_rc=False)
+    return [m.group(1, 2) for m in map(TREE_LINE.match, out.splitlines()) if m]
+
+
+def viewable(xid):
+    return "Map State: IsViewable" in run("xwininfo", "-id", xid, check_rc=False)
+
+
+def shown(name, exclude=()):
+    """The X id of a viewable window of that name, or None."""
+    for xid, title in x_windows():
+        if title == name and xid not in exclude and viewable(xid):
+            return xid
+    return None
+
+
+def find_window(name, timeout=15.0, exclude=()):
+    return wait_until(f'a window "{name}"', lambda: shown(name, exclude), timeout)
+
+
+def window_gone(xid):
+    return all(w != xid for w, _ in x_windows()) or not viewable(xid)
+
+
+def x_geometry(xid):
+    """The X window's rectangle on the screen: (x, y, width, height)."""
+    out = run("xwininfo", "-id", xid)
+
+    def field(label):
+        return int(re.search(label + r":\s+(-?\d+)", out).group(1))
+    return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+            field("Width"), field("Height"))
+
+
+def screen_size():
+    out = run("xdpyinfo")
+    return re.search(r"dimensions:\s+(\d+x\d+) pixels", out).group(1)
+
+
+def named_top_windows():
+    out = run("xwininfo", "-root", "-children", check_rc=False)
+    return [line for line in out.splitlines() if re.match(r'^\s*0x[0-9a-f]+ "', line)]
+
+
+def focus(xid):
+    run("xdotool", "windowfocus", xid, check_rc=False)
+
+
+def key(xid, *names):
+    """Presses each key as a hand does, down for a moment: the program polls its
+    keys once per frame, and a press whose down and up both arrive between two
+    frames (say while the window is still being set up) is never seen."""
+    focus(xid)
+    for name in names:
+        run("xdotool", "keydown", name)
+        time.sleep(0.15)
+        run("xdotool", "keyup", name)
+        time.sleep(0.05)
+
+
+def hold(xid, name, seconds):
+    focus(xid)
+    run("xdotool", "keydown", name)
+    time.sleep(seconds)
+    run("xdotool", "keyup", name)
+
+
+# ------------------------------------------------------------- the view
+# The program draws a 1024 x 768 view, anchored at the bottom left of its
+# client area as GL anchors a viewport: where the client is smaller (the
+# framed window of a refused mode switch), the top rows of the view are not
+# seen. Regions are given in view coordinates, from its top-left corner.
+VIEW_WIDTH, VIEW_HEIGHT = 1024, 768
+
+# What a colour kind is, for every picture of both builds: the text display is
+# drawn unlit in full colours (each channel 0 or 255), the scene lit, so that
+# a ball's red or yellow runs from its ambient share (about 25) up to 255 over
+# its sphere. A channel counts as on from 128 and as off up to 64: the text
+# display's pixels always qualify, the ball's on its lit half, and the grey
+# floor grid (equal channels) never counts as a colour.
+ON, OFF = 128, 64
+KINDS = {
+    "white": lambda r, g, b: r >= ON and g >= ON and b >= ON,
+    "red": lambda r, g, b: r >= ON and g <= OFF and b <= OFF,
+    "yellow": lambda r, g, b: r >= ON and g >= ON and b <= OFF,
+    "green": lambda r, g, b: g >= ON and r <= OFF and b <= OFF,
+    "lit": lambda r, g, b: r + g + b > 60,
+}
+
+# The white rows (1-3) of the text display, right of the floor grid: every
+# drawn frame shows them.
+HUD_WHITE = (886, 8, 138, 58)
+HUD_RED = (886, 64, 138, 82)  # rows 4-9
+
+
+class Shot:
+    """A screenshot of the root window, read in the view coordinates of one
+    client area; only what lies inside that client area counts."""
+
+    def __init__(self, path, client=None):
+        self.path = path
+        data = subprocess.run([CONVERT, path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
+                              check=True, timeout=30).stdout
+        # P6 header: magic, width, height, maxval, each separated by white space.
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            start = pos
+            while not data[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(data[start:pos])
+        pos += 1
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[pos:]
+        cx, cy, cw, ch = client if client is not None else (0, 0, self.width, self.height)
+        self.origin = (cx, cy + ch - VIEW_HEIGHT)
+        self.bounds = (max(0, cx), max(0, cy), min(self.width, cx + cw), min(self.height, cy + ch))
+
+    def _span(self, rect):
+        """The screen rows and columns of rect that are seen."""
+        ox, oy = self.origin
+        x0, y0, w, h = rect
+        left, top, right, bottom = self.bounds
+        return (range(max(top, oy + y0), min(bottom, oy + y0 + h)),
+                max(left, ox + x0), min(right, ox + x0 + w))
+
+    def select(self, rect, kind):
+        """The count and centroid of the pixels of one colour kind in rect, both
+        in view coordinates."""
+        test = KINDS[kind]
+        rows, x0, x1 = self._span(rect)
+        n = sx = sy = 0
+        for y in rows:
+            row = y * self.width
+            for x in range(x0, x1):
+                i = (row + x) * 3
+                if test(self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]):
+                    n += 1
+                    sx += x
+                    sy += y
+        ox, oy = self.origin
+        return n, ((sx / n - ox, sy / n - oy) if n else None)
+
+    def differing(self, other, rect=(0, 0, VIEW_WIDTH, VIEW_HEIGHT)):
+        """How many pixels of rect differ between this shot and other, which
+        must show the same client area."""
+        check(other.origin == self.origin and other.bounds == self.bounds,
+              "two screenshots of different client areas compared")
+        rows, x0, x1 = self._span(rect)
+        n = 0
+        for y in rows:
+            a = (y * self.width + x0) * 3
+            b = (y * self.width + x1) * 3
+            if self.pixels[a:b] == other.pixels[a:b]:
+                continue
+            n += sum(self.pixels[i:i + 3] != other.pixels[i:i + 3] for i in range(a, b, 3))
+        return n
+
+
+# ------------------------------------------------------------- launchers
+class Native:
+    """The Linux program over the SDL layer."""
+    # Whether the launcher can ask the platform about its windows.
+    asks_platform = False
+    # SDL's message box: Return takes the default button, Escape the other.
+    keys = {"Yes": "Return", "No": "Escape", "OK": "Return"}
+    # The frame the layer gives a framed window, as Windows' metrics:
+    # left, top (border and caption), right, bottom. X shows only the client.
+    FRAME = (8, 31, 8, 8)
+
+    def __init__(self, program, send_close=None):
+        self.program = program
+        self.send_close = send_close
+
+    def start(self, work, log):
+        env = dict(os.environ, LANG="C", LC_ALL="C")
+        return subprocess.Popen([self.program], env=env, stdout=log, stderr=log,
+                                start_new_session=True)
+
+    def client_rect(self, xid):
+        return x_geometry(xid)
+
+    def outer_rect(self, xid):
+        x, y, w, h = x_geometry(xid)
+        if self.fullscreen(xid):
+            return (x, y, w, h)
+        left, top, right, bottom = self.FRAME
+        return (x - left, y - top, w + left + right, h + top + bottom)
+
+    def fullscreen(self, xid):
+        return "_NET_WM_STATE_FULLSCREEN" in run("xprop", "-id", xid, "_NET_WM_STATE",
+                                                 check_rc=False)
+
+    def close_from_title_bar(self, xid):
+        # What a window manager's close button sends; a bare Xvfb has none.
+        run(self.send_close, xid)
+
+    def stop(self):
+        pass
+
+
+class Wine:
+    """orvanth.exe under Wine in its own copy of a template prefix. Win32 is
+    asked about the one window "Orvanth" there is: after F1 the old one is gone
+    before the new one is looked at."""
+    asks_platform = True
+    # Windows' Yes/No box takes no Escape: its buttons' letters answer it.
+    keys = {"Yes": "y", "No": "n", "OK": "Return"}
+
+    def __init__(self, program, probe, template):
+        self.program = program
+        self.probe_exe = probe
+        self.template = template
+        self.prefix = None
+        self.env = None
+
+    def start(self, work, log):
+        check(os.path.isfile(os.path.join(self.template, "system.reg")),
+              f"no template prefix in {self.template}")
+        self.prefix = os.path.join(work, "prefix")
+        shutil.rmtree(self.prefix, ignore_errors=True)
+        shutil.copytree(self.template, self.prefix, symlinks=True)
+        settings = run(os.path.join(ROOT, "scripts", "wine-prefix.sh"), "--env", self.prefix)
+        self.env = dict(os.environ, LANG="C", LC_ALL="C")
+        for line in settings.splitlines():
+            name, _, value = line.partition("=")
+            self.env[name] = shlex.split(value)[0]
+        return subprocess.Popen(["wine", self.program], env=self.env, stdout=log, stderr=log,
+                                start_new_session=True)
+
+    def probe(self, *args):
+        """What window_probe.exe reports, as a dict; None when there is no such window."""
+        result = subprocess.run(["wine", self.probe_exe, *args], stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True, env=self.env, timeout=30)
+        if result.returncode != 0:
+            return None
+        facts = {}
+        for pair in result.stdout.replace("\r", "").split():
+            name, _, value = pair.partition("=")
+            facts[name] = value
+        return facts
+
+    def window_facts(self):
+        return self.probe("window")
+
+    def box_facts(self, caption):
+        return self.probe("box", caption)
+
+    def _rect(self, name):
+        facts = self.window_facts()
+        check(facts is not None, 'Win32 knows no window "Orvanth"')
+        return tuple(int(v) for v in facts[name].split(","))
+
+    def client_rect(self, xid):
+        return self._rect("client")
+
+    def outer_rect(self, xid):
+        return self._rect("outer")
+
+    def fullscreen(self, xid):
+        facts = self.window_facts()
+        return facts is not None and (facts["popup"], facts["caption"], facts["topmost"]) == (
+            "1", "0", "1")
+
+    def close_from_title_bar(self, xid):
+        # Wine draws the frame: click its close button where Win32 says it is.
+        facts = self.probe("close_button")
+        check(facts is not None, "Win32 shows no close button on the window")
+        run("xdotool", "mousemove", facts["x"], facts["y"], "click", "1")
+
+    def stop(self):
+        if self.env is not None:
+            # Ends whatever is left of this prefix's processes, nothing else.
+            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30)
+        if self.prefix is not None:
+            shutil.rmtree(self.prefix, ignore_errors=True)
+
+
+# ------------------------------------------------------------- one run
+class Session:
+    """One run of the program; its screenshots and output are kept in the
+    folder artifacts."""
+
+    def __init__(self, launcher, artifacts):
+        self.launcher = launcher
+        self.artifacts = artifacts
+        self.shots = 0
+        os.makedirs(artifacts, exist_ok=True)
+        self.poll_path = os.path.join(artifacts, "poll.png")
+        self.log_path = os.path.join(artifacts, "program.log")
+        self.log = open(self.log_path, "wb")
+        self.process = launcher.start(artifacts, self.log)
+
+    def client(self, win):
+        return self.launcher.client_rect(win)
+
+    def screenshot(self, name, win=None):
+        """The whole screen, read in the view of window win's client area."""
+        self.shots += 1
+        path = os.path.join(self.artifacts, f"{self.shots:02d}-{name}.png")
+        client = self.client(win) if win is not None else None
+        run(IMPORT, "-window", "root", path)
+        return Shot(path, client)
+
+    def wait_for_frames(self, win, rect=HUD_WHITE, kind="white", least=100):
+        """Waits until the program draws: a mapped window may still be busy
+        opening, and keys typed then reach it before its first frame."""
+        client = self.client(win)
+
+        def drawn():
+            run(IMPORT, "-window", "root", self.poll_path)
+            return Shot(self.poll_path, client).select(rect, kind)[0] > least
+        wait_until("the first frames", drawn, 30, 0.2)
+
+    def answer(self, caption, button):
+        """Answers the message box of that caption with the key of button; a
+        key typed before the box could take it is typed again, three times in all."""
+        box = find_window(caption, 30)
+        for _ in range(3):
+            key(box, self.launcher.keys[button])
+            try:
+                wait_until(f'the box "{caption}" to close', lambda: window_gone(box), 10)
+                return
+            except Failure:
+                pass
+        raise Failure(f'the box "{caption}" does not take {button}')
+
+    def open_windowed(self):
+        """Answers the start-up question with No and returns the window once it draws."""
+        self.answer("Start FullScreen?", "No")
+        win = find_window("Orvanth")
+        self.wait_for_frames(win)
+        return win
+
+    def quit(self, win):
+        """Ends the program with Escape, as a user does; it must end with 0 and
+        leave no window behind."""
+        key(win, "Escape")
+        rc = self.wait_exit()
+        check(rc == 0, f"Escape ended the program with exit code {rc}, expected 0")
+        check(shown("Orvanth") is None, 'a window "Orvanth" is left after the exit')
+
+    def wait_exit(self, timeout=30.0):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
+
+    def close(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait(10)
+        self.launcher.stop()
+        self.log.close()
+        with open(self.log_path, errors="replace") as log:
+            return log.read().strip()

@@ -1,0 +1,818 @@
+// The Win32 contract: what a window procedure receives for given platform
+// calls and user input, one table of cases run against every implementation
+// of platform/win32.h — the fake (no display), the Linux layer under Xvfb and
+// the real API under Wine.
+//
+// Each case makes its calls, has the user act (through the input agent, which
+// types and moves the mouse with XTest), pumps the queue and compares what
+// was received with the expected sequence, field by field where the field
+// matters. Where an implementation differs on purpose, the entry or the case
+// says so and which one; where Wine differs from Windows' documented
+// behaviour, the documented behaviour is the contract.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32.h"
+
+namespace {
+
+// Which implementation this build runs on.
+enum class Target { kFake, kLinuxLayer, kWin32 };
+
+#if defined(_WIN32)
+constexpr Target kTarget = Target::kWin32;
+#elif defined(ORVANTH_CONTRACT_FAKE)
+constexpr Target kTarget = Target::kFake;
+#else
+constexpr Target kTarget = Target::kLinuxLayer;
+#endif
+
+// -------------------------------------------------------------- the recorder
+
+struct Received {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<Received> received;
+// What the procedure answers WM_SYSCOMMAND SC_SCREENSAVE with; -1 passes it on.
+LRESULT screenSaverAnswer = -1;
+
+bool watched(UINT message) {
+    switch (message) {
+        case WM_CREATE:
+        case WM_DESTROY:
+        case WM_SIZE:
+        case WM_ACTIVATE:
+        case WM_CLOSE:
+        case WM_QUIT:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_SYSCOMMAND:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            return true;
+        default:
+            return message >= WM_USER && message < WM_USER + 0x100;
+    }
+}
+
+LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (watched(message)) received.push_back({hwnd, message, wParam, lParam});
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SCREENSAVE && screenSaverAnswer >= 0) {
+        return screenSaverAnswer;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Takes and dispatches every queued message for about `ms`; messages to no
+// window (and WM_QUIT) are recorded as they are taken.
+void pump(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == nullptr || msg.message == WM_QUIT) {
+                received.push_back({msg.hwnd, msg.message, msg.wParam, msg.lParam});
+            } else {
+                DispatchMessageA(&msg);
+            }
+        }
+        sleepMs(5);
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+// ------------------------------------------------------------ the sequences
+
+enum Flags : unsigned {
+    kWParam = 1u << 0,      // compare wParam under wParamMask
+    kLParam = 1u << 1,      // compare lParam under lParamMask
+    kOptional = 1u << 2,    // may be absent
+    kRepeated = 1u << 3,    // one or more in a row
+    kLinuxOnly = 1u << 4,   // the Linux layer and the fake send it; Windows does not
+    kWindowsOnly = 1u << 5,  // Windows sends it; the Linux layer and the fake do not
+};
+
+struct Expected {
+    UINT message;
+    unsigned flags;
+    WPARAM wParam;
+    LPARAM lParam;
+    WPARAM wParamMask;
+    LPARAM lParamMask;
+};
+
+constexpr WPARAM kAll = ~WPARAM{0};
+constexpr LPARAM kAllL = ~LPARAM{0};
+
+Expected msg(UINT message) { return {message, 0, 0, 0, 0, 0}; }
+Expected msgW(UINT message, WPARAM wParam, WPARAM mask = kAll) {
+    return {message, kWParam, wParam, 0, mask, 0};
+}
+Expected msgWL(UINT message, WPARAM wParam, LPARAM lParam, WPARAM wMask = kAll,
+               LPARAM lMask = kAllL) {
+    return {message, kWParam | kLParam, wParam, lParam, wMask, lMask};
+}
+Expected with(Expected e, unsigned flags) {
+    e.flags |= flags;
+    return e;
+}
+
+// The key messages' lParam: bit 30 the key was down before, bit 31 released,
+// bit 29 Alt held; the repeat count in the low word is 1 for each message.
+constexpr LPARAM kKeyBits = (LPARAM{1} << 29) | (LPARAM{1} << 30) | (LPARAM{1} << 31) | 0xFFFF;
+LPARAM keyBits(bool wasDown, bool released, bool alt = false) {
+    return (alt ? LPARAM{1} << 29 : 0) | (wasDown ? LPARAM{1} << 30 : 0) |
+           (released ? LPARAM{1} << 31 : 0) | 1;
+}
+Expected keyDown(UINT vk, bool repeat = false) {
+    return msgWL(WM_KEYDOWN, vk, keyBits(repeat, false), kAll, kKeyBits);
+}
+Expected keyUp(UINT vk) { return msgWL(WM_KEYUP, vk, keyBits(true, true), kAll, kKeyBits); }
+Expected mouseMove(WPARAM buttons, int x, int y) {
+    return msgWL(WM_MOUSEMOVE, buttons, MAKELPARAM(x, y), MK_LBUTTON | MK_RBUTTON,
+                 static_cast<LPARAM>(0xFFFFFFFF));
+}
+Expected size(WPARAM type, int width, int height) {
+    return msgWL(WM_SIZE, type, MAKELPARAM(width, height), kAll, static_cast<LPARAM>(0xFFFFFFFF));
+}
+
+std::string name(UINT message) {
+    switch (message) {
+        case WM_CREATE: return "WM_CREATE";
+        case WM_DESTROY: return "WM_DESTROY";
+        case WM_SIZE: return "WM_SIZE";
+        case WM_ACTIVATE: return "WM_ACTIVATE";
+        case WM_CLOSE: return "WM_CLOSE";
+        case WM_QUIT: return "WM_QUIT";
+        case WM_KEYDOWN: return "WM_KEYDOWN";
+        case WM_KEYUP: return "WM_KEYUP";
+        case WM_SYSKEYDOWN: return "WM_SYSKEYDOWN";
+        case WM_SYSKEYUP: return "WM_SYSKEYUP";
+        case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
+        case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
+        case WM_LBUTTONDOWN: return "WM_LBUTTONDOWN";
+        case WM_LBUTTONUP: return "WM_LBUTTONUP";
+        case WM_RBUTTONDOWN: return "WM_RBUTTONDOWN";
+        case WM_RBUTTONUP: return "WM_RBUTTONUP";
+        default: {
+            char text[32];
+            std::snprintf(text, sizeof text, "WM_USER+%u", message - WM_USER);
+            return text;
+        }
+    }
+}
+
+std::string describe(const std::vector<Received>& messages) {
+    std::string out;
+    for (const Received& r : messages) {
+        char line[128];
+        std::snprintf(line, sizeof line, "  %s w=0x%llx l=0x%llx\n", name(r.message).c_str(),
+                      static_cast<unsigned long long>(r.wParam),
+                      static_cast<unsigned long long>(static_cast<std::uintptr_t>(r.lParam)));
+        out += line;
+    }
+    return out;
+}
+
+bool matches(const Expected& e, const Received& r) {
+    if (e.message != r.message) return false;
+    if ((e.flags & kWParam) && (r.wParam & e.wParamMask) != (e.wParam & e.wParamMask)) return false;
+    if ((e.flags & kLParam) && (r.lParam & e.lParamMask) != (e.lParam & e.lParamMask)) return false;
+    return true;
+}
+
+bool appliesHere(const Expected& e) {
+    if ((e.flags & kLinuxOnly) && kTarget == Target::kWin32) return false;
+    if ((e.flags & kWindowsOnly) && kTarget != Target::kWin32) return false;
+    return true;
+}
+
+// Whether `got` is exactly the expected sequence, after keeping only the
+// messages of `only` (all watched ones when empty).
+::testing::AssertionResult okSequence(const std::vector<Received>& all,
+                                      const std::vector<Expected>& expected,
+                                      const std::vector<UINT>& only = {}) {
+    std::vector<Received> got;
+    for (const Received& r : all) {
+        bool keep = only.empty();
+        for (UINT m : only) keep = keep || m == r.message;
+        if (keep) got.push_back(r);
+    }
+    std::vector<Expected> here;
+    for (const Expected& e : expected)
+        if (appliesHere(e)) here.push_back(e);
+    std::size_t at = 0;
+    bool ok = true;
+    for (std::size_t i = 0; i < here.size(); ++i) {
+        const Expected& e = here[i];
+        // An optional or repeated entry gives way to the entry after it.
+        const Expected* next = i + 1 < here.size() ? &here[i + 1] : nullptr;
+        const auto yields = [&](std::size_t k) { return next != nullptr && matches(*next, got[k]); };
+        const bool optional = (e.flags & kOptional) != 0;
+        if (at < got.size() && matches(e, got[at]) && !(optional && yields(at))) {
+            ++at;
+            if (e.flags & kRepeated) {
+                while (at < got.size() && matches(e, got[at]) && !yields(at)) ++at;
+            }
+        } else if (!optional) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && at == got.size()) return ::testing::AssertionSuccess();
+    std::string text = "expected:\n";
+    for (const Expected& e : here) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %s%s w=0x%llx l=0x%llx%s\n", name(e.message).c_str(),
+                      (e.flags & kOptional) ? " (optional)" : (e.flags & kRepeated) ? " (1+)" : "",
+                      static_cast<unsigned long long>(e.wParam),
+                      static_cast<unsigned long long>(static_cast<std::uintptr_t>(e.lParam)),
+                      (e.flags & (kWParam | kLParam)) ? "" : " (any)");
+        text += line;
+    }
+    return ::testing::AssertionFailure() << text << "received:\n" << describe(got)
+                                         << "mismatch at message " << at;
+}
+
+// ----------------------------------------------------------------- the user
+
+// The input agent's requests, numbered in order; null without an agent.
+class User {
+public:
+    User() {
+        const char* dir = std::getenv("ORVANTH_AGENT_DIR");
+        if (dir != nullptr && dir[0] != '\0') directory_ = dir;
+#ifdef _WIN32
+        // The agent's folder is a Unix path; Wine reaches it through Z:.
+        if (!directory_.empty() && directory_[0] == '/') directory_ = "Z:" + directory_;
+#endif
+    }
+    bool present() const { return !directory_.empty(); }
+
+    // Sends one request and waits until the agent has carried it out.
+    void act(const std::string& request) {
+        const std::string path = directory_ + "/request-" + std::to_string(number_);
+        if (std::FILE* file = std::fopen((path + ".tmp").c_str(), "w")) {
+            std::fputs(request.c_str(), file);
+            std::fclose(file);
+        }
+        std::rename((path + ".tmp").c_str(), path.c_str());
+        const std::string done = directory_ + "/done-" + std::to_string(number_);
+        ++number_;
+        for (int i = 0; i < 6000; ++i) {
+            if (std::FILE* file = std::fopen(done.c_str(), "r")) {
+                std::fclose(file);
+                return;
+            }
+            // The queue is not read meanwhile: what the user does piles up,
+            // as it does behind a busy program.
+            sleepMs(5);
+        }
+        ADD_FAILURE() << "the input agent did not answer " << request;
+    }
+
+private:
+    std::string directory_;
+    int number_ = 0;
+};
+
+User& user() {
+    static User agent;
+    return agent;
+}
+
+// --------------------------------------------------------------- the fixture
+
+constexpr char kClassName[] = "ContractClass";
+constexpr char kTitle[] = "Orvanth contract";
+// A popup at a known place, so that screen and client points are known on
+// every implementation: no frame, no window manager's say.
+constexpr int kPopupX = 100;
+constexpr int kPopupY = 100;
+constexpr int kPopupWidth = 200;
+constexpr int kPopupHeight = 150;
+
+class Contract : public ::testing::Test {
+protected:
+    void SetUp() override {
+        received.clear();
+        screenSaverAnswer = -1;
+        WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+        wc.lpfnWndProc = recordingProc;
+        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClassName;
+        ASSERT_NE(RegisterClassExA(&wc), 0);
+    }
+    void TearDown() override {
+        for (HWND hwnd : windows_) DestroyWindow(hwnd);
+        pump(20);
+        UnregisterClassA(kClassName, nullptr);
+    }
+
+    HWND create(DWORD style, int x, int y, int width, int height, DWORD exStyle = 0) {
+        HWND hwnd = CreateWindowExA(exStyle, kClassName, kTitle, style, x, y, width, height, nullptr,
+                                    nullptr, nullptr, nullptr);
+        if (hwnd != nullptr) windows_.push_back(hwnd);
+        return hwnd;
+    }
+    // A shown popup at the known place, its creation and showing forgotten.
+    HWND shownPopup() {
+        HWND hwnd = create(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, kPopupX, kPopupY,
+                           kPopupWidth, kPopupHeight, WS_EX_TOPMOST);
+        ShowWindow(hwnd, SW_SHOW);
+        pump(300);
+        received.clear();
+        return hwnd;
+    }
+    void forget(HWND hwnd) {
+        for (HWND& w : windows_)
+            if (w == hwnd) w = nullptr;
+    }
+    bool needUser() {
+        if (kTarget == Target::kFake || !user().present()) return false;
+        return true;
+    }
+
+    std::vector<HWND> windows_;
+};
+
+#define REQUIRE_USER()                                                                \
+    do {                                                                              \
+        if (!needUser()) GTEST_SKIP() << "needs a display and the input agent";      \
+    } while (0)
+
+// ------------------------------------------------------------------- classes
+
+TEST_F(Contract, ClassRegistrationAndUnregistration) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = recordingProc;
+    wc.lpszClassName = kClassName;
+    EXPECT_EQ(RegisterClassExA(&wc), 0) << "a class name is registered once";
+    wc.lpszClassName = "contractclass";
+    EXPECT_EQ(RegisterClassExA(&wc), 0) << "class names ignore case";
+    wc.lpszClassName = "Second";
+    wc.cbSize = sizeof wc - 1;
+    EXPECT_EQ(RegisterClassExA(&wc), 0) << "a record of the wrong size is refused";
+    wc.cbSize = sizeof wc;
+    EXPECT_NE(RegisterClassExA(&wc), 0);
+    HWND hwnd = create(WS_POPUP, 0, 0, 10, 10);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_FALSE(UnregisterClassA(kClassName, nullptr)) << "a class with windows stays";
+    EXPECT_TRUE(UnregisterClassA("Second", nullptr));
+    EXPECT_FALSE(UnregisterClassA("Second", nullptr));
+    EXPECT_EQ(CreateWindowExA(0, "Second", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                              nullptr),
+              nullptr);
+}
+
+// ------------------------------------------------- creating, showing, hiding
+
+TEST_F(Contract, PopupCreatedShownHiddenShownAgain) {
+    HWND hwnd = create(WS_POPUP, kPopupX, kPopupY, kPopupWidth, kPopupHeight);
+    ASSERT_NE(hwnd, nullptr);
+    // A popup learns its size inside CreateWindowExA.
+    EXPECT_TRUE(okSequence(received, {msg(WM_CREATE), size(SIZE_RESTORED, 200, 150)},
+                           {WM_CREATE, WM_SIZE, WM_ACTIVATE}));
+    received.clear();
+    EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
+    pump(200);
+    // Showing activates it; the Linux layer asks about the screen saver there,
+    // since it cannot ask when the saver would start (Windows asks then).
+    EXPECT_TRUE(okSequence(received,
+                           {msgW(WM_ACTIVATE, WA_ACTIVE, 0xFFFF),
+                            with(msgW(WM_SYSCOMMAND, SC_SCREENSAVE), kLinuxOnly)},
+                           {WM_CREATE, WM_SIZE, WM_ACTIVATE, WM_SYSCOMMAND}));
+    received.clear();
+    EXPECT_TRUE(ShowWindow(hwnd, SW_HIDE));
+    EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
+    pump(200);
+    // Hiding deactivates, showing again activates; neither changes a size
+    // or tells one.
+    EXPECT_TRUE(okSequence(received,
+                           {msgW(WM_ACTIVATE, WA_INACTIVE, 0xFFFF), msgW(WM_ACTIVATE, WA_ACTIVE, 0xFFFF),
+                            with(msgW(WM_SYSCOMMAND, SC_SCREENSAVE), kLinuxOnly)},
+                           {WM_CREATE, WM_SIZE, WM_ACTIVATE, WM_SYSCOMMAND}));
+}
+
+TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
+    RECT rect = {0, 0, 400, 300};
+    ASSERT_TRUE(AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW));
+    EXPECT_LT(rect.left, 0);
+    EXPECT_LT(rect.top, rect.left) << "the caption adds to the top";
+    EXPECT_EQ(rect.right - 400, -rect.left) << "the sides are alike";
+    // The layer's own metrics, those of Windows 10 at 96 DPI; under a window
+    // manager the Linux layer takes the manager's frame.
+    if (kTarget == Target::kFake ||
+        (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr)) {
+        EXPECT_EQ(rect.left, -8);
+        EXPECT_EQ(rect.top, -31);
+        EXPECT_EQ(rect.bottom, 308);
+    }
+    HWND hwnd = create(WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                       rect.right - rect.left, rect.bottom - rect.top, WS_EX_APPWINDOW);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_TRUE(okSequence(received, {msg(WM_CREATE)}, {WM_CREATE, WM_SIZE}));
+    received.clear();
+    ShowWindow(hwnd, SW_SHOW);
+    pump(300);
+    // Shown, it is activated and then learns its size: exactly the asked
+    // client size, from the adjusted rectangle.
+    EXPECT_TRUE(okSequence(received,
+                           {msgW(WM_ACTIVATE, WA_ACTIVE, 0xFFFF), size(SIZE_RESTORED, 400, 300)},
+                           {WM_SIZE, WM_ACTIVATE}));
+    received.clear();
+    ShowWindow(hwnd, SW_HIDE);
+    ShowWindow(hwnd, SW_SHOW);
+    pump(200);
+    EXPECT_TRUE(okSequence(received, {}, {WM_SIZE, WM_CREATE}));
+}
+
+// A framed window asked larger than the 1024 x 768 screen the suite runs on
+// is limited to the largest tracking size (SM_CYMAXTRACK: the screen, a
+// sizing frame on either side and 2 px more), and the size message tells the
+// smaller client area: 1024 x 749 with the layer's frame, 1024 x 753 with
+// Wine's thinner one. Under a window manager the Linux layer limits it to the
+// manager's work area, frame included.
+TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
+    if (kTarget == Target::kFake) GTEST_SKIP() << "the fake has no screen to be limited to";
+    const bool managed =
+        kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") != nullptr;
+    RECT frame = {0, 0, 0, 0};
+    ASSERT_TRUE(AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0));
+    const int sides = frame.right - frame.left;
+    const int topAndBottom = frame.bottom - frame.top;
+    const int mostWidth = managed ? 1024 : 1024 + 4 + 2 * frame.right;
+    const int mostHeight = managed ? 768 : 768 + 4 + 2 * frame.bottom;
+    RECT rect = {0, 0, 1024, 768};
+    ASSERT_TRUE(AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0));
+    const int outerWidth = rect.right - rect.left;
+    const int outerHeight = rect.bottom - rect.top;
+    HWND hwnd = create(WS_OVERLAPPEDWINDOW, 0, 0, outerWidth, outerHeight);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    pump(300);
+    const int width = (outerWidth < mostWidth ? outerWidth : mostWidth) - sides;
+    const int height = (outerHeight < mostHeight ? outerHeight : mostHeight) - topAndBottom;
+    EXPECT_LT(height, 768);
+    if (kTarget == Target::kLinuxLayer && !managed) {
+        EXPECT_EQ(width, 1024);
+        EXPECT_EQ(height, 749);
+    }
+    EXPECT_TRUE(okSequence(received, {size(SIZE_RESTORED, width, height)}, {WM_SIZE}));
+}
+
+TEST_F(Contract, MinimisedAndRestoredThroughTheSystemCommands) {
+    if (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) {
+        GTEST_SKIP() << "on X11 only a window manager minimises a window";
+    }
+    RECT rect = {0, 0, 300, 200};
+    AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    HWND hwnd = create(WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    pump(300);
+    received.clear();
+    PostMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    pump(600);
+    EXPECT_TRUE(okSequence(received, {msgW(WM_SYSCOMMAND, SC_MINIMIZE), msgW(WM_SIZE, SIZE_MINIMIZED)},
+                           {WM_SIZE, WM_SYSCOMMAND}));
+    received.clear();
+    PostMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    pump(600);
+    // The restore tells the client size again.
+    EXPECT_TRUE(okSequence(received, {msgW(WM_SYSCOMMAND, SC_RESTORE), size(SIZE_RESTORED, 300, 200)},
+                           {WM_SIZE, WM_SYSCOMMAND}));
+}
+
+// ------------------------------------------------------------- the messages
+
+TEST_F(Contract, PostedMessagesArriveInOrderWithTheirValues) {
+    HWND first = create(WS_POPUP, 0, 0, 50, 50);
+    HWND second = create(WS_POPUP, 60, 0, 50, 50);
+    ASSERT_NE(second, nullptr);
+    pump(50);
+    received.clear();
+    // Several queues hold messages: taking with no window gives the oldest first.
+    EXPECT_TRUE(PostMessageA(second, WM_USER + 1, 11, 12));
+    EXPECT_TRUE(PostMessageA(nullptr, WM_USER + 2, 21, 22));
+    EXPECT_TRUE(PostMessageA(first, WM_USER + 3, 31, 32));
+    EXPECT_TRUE(PostMessageA(second, WM_QUIT, 5, 0));
+    EXPECT_TRUE(PostMessageA(first, WM_USER + 4, 41, 42));
+    pump(20);
+    ASSERT_TRUE(okSequence(received, {msgWL(WM_USER + 1, 11, 12), msgWL(WM_USER + 2, 21, 22),
+                                      msgWL(WM_USER + 3, 31, 32), msgW(WM_QUIT, 5),
+                                      msgWL(WM_USER + 4, 41, 42)}));
+    ASSERT_EQ(received.size(), 5u);
+    EXPECT_EQ(received[0].hwnd, second);
+    EXPECT_EQ(received[1].hwnd, nullptr);
+    EXPECT_EQ(received[2].hwnd, first);
+    EXPECT_FALSE(PostMessageA(reinterpret_cast<HWND>(static_cast<std::intptr_t>(0x7654320)),
+                              WM_USER, 0, 0))
+        << "no such window";
+}
+
+TEST_F(Contract, PeekMessageFilterBoundsAreInclusive) {
+    HWND hwnd = create(WS_POPUP, 0, 0, 50, 50);
+    ASSERT_NE(hwnd, nullptr);
+    pump(50);
+    PostMessageA(hwnd, WM_USER + 1, 1, 0);
+    PostMessageA(hwnd, WM_USER + 2, 2, 0);
+    PostMessageA(hwnd, WM_USER + 3, 3, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, WM_USER + 2, WM_USER + 2, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 2));
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, WM_USER + 2, WM_USER + 3, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 2)) << "the lower bound is in";
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, WM_USER, WM_USER + 3, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
+    EXPECT_FALSE(PeekMessageA(&msg, hwnd, WM_USER + 4, WM_USER + 9, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, WM_USER + 1, WM_USER + 3, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 3)) << "the upper bound is in";
+    EXPECT_FALSE(PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE));
+}
+
+TEST_F(Contract, AFullQueueRefusesPostsAndKeepsWhatItHolds) {
+    HWND hwnd = create(WS_POPUP, 0, 0, 50, 50);
+    ASSERT_NE(hwnd, nullptr);
+    pump(50);
+    received.clear();
+    // Windows holds 10,000 posted messages; the Linux layer fewer. Either
+    // way a post fails once the queue is full, and every accepted one comes
+    // out once, in order.
+    int accepted = 0;
+    while (accepted < 20000 && PostMessageA(hwnd, WM_USER + 7, static_cast<WPARAM>(accepted), 0)) {
+        ++accepted;
+    }
+    ASSERT_GT(accepted, 1000);
+    // Wine sets no limit, unlike Windows.
+    if (kTarget != Target::kWin32) {
+        ASSERT_LT(accepted, 20000) << "no queue holds that many";
+    }
+    pump(50);
+    ASSERT_EQ(received.size(), static_cast<std::size_t>(accepted));
+    for (int i = 0; i < accepted; ++i) {
+        ASSERT_EQ(received[static_cast<std::size_t>(i)].wParam, static_cast<WPARAM>(i));
+    }
+    EXPECT_TRUE(PostMessageA(hwnd, WM_USER + 8, 0, 0)) << "a drained queue takes posts again";
+}
+
+TEST_F(Contract, DefaultHandlingOfCloseDestroysTheWindow) {
+    HWND hwnd = create(WS_POPUP, 0, 0, 50, 50);
+    ASSERT_NE(hwnd, nullptr);
+    pump(50);
+    received.clear();
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    pump(50);
+    EXPECT_TRUE(okSequence(received, {msg(WM_CLOSE), msg(WM_DESTROY)}, {WM_CLOSE, WM_DESTROY}));
+    forget(hwnd);
+    EXPECT_FALSE(DestroyWindow(hwnd)) << "the window is gone";
+}
+
+TEST_F(Contract, CloseFromTheTitleBar) {
+    REQUIRE_USER();
+    HWND hwnd = create(WS_OVERLAPPEDWINDOW, 0, 0, 300, 200);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    pump(300);
+    received.clear();
+    user().act(std::string("close ") + kTitle);
+    pump(300);
+    // The system command comes first, and its default handling closes.
+    EXPECT_TRUE(okSequence(received, {msgW(WM_SYSCOMMAND, SC_CLOSE, 0xFFF0), msg(WM_CLOSE),
+                                      msg(WM_DESTROY)},
+                           {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    forget(hwnd);
+}
+
+// --------------------------------------------------------------- display mode
+
+TEST_F(Contract, DisplayModeSwitchAcceptedAndRefused) {
+    // The suite runs on a 1024 x 768 screen, which offers that mode only.
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = 1024;
+    mode.dmPelsHeight = 768;
+    mode.dmBitsPerPel = 32;
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    if (kTarget != Target::kFake) {
+        EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+        EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+        mode.dmPelsWidth = 1280;
+        mode.dmPelsHeight = 1024;
+        EXPECT_NE(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    }
+    EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+}
+
+// ------------------------------------------------------------------ keyboard
+
+struct KeyCase {
+    const char* key;  // the X key name
+    UINT vk;
+    bool wineDiffers = false;  // Wine gives another code than Windows documents
+};
+
+TEST_F(Contract, KeysTheProgramUsesGiveTheirCodes) {
+    REQUIRE_USER();
+    shownPopup();
+    user().act("move 200 175");
+    user().act("numlock on");
+    pump(300);
+    const KeyCase cases[] = {
+        {"F1", VK_F1},       {"F3", VK_F3},         {"F5", VK_F5},         {"F6", VK_F6},
+        {"g", 'G'},          {"r", 'R'},            {"a", 'A'},            {"Escape", VK_ESCAPE},
+        {"Left", VK_LEFT},   {"Right", VK_RIGHT},   {"Up", VK_UP},         {"Down", VK_DOWN},
+        {"Prior", VK_PRIOR}, {"Next", VK_NEXT},     {"KP_Add", VK_ADD},    {"KP_Subtract", VK_SUBTRACT},
+        {"KP_Multiply", VK_MULTIPLY}, {"KP_Divide", VK_DIVIDE}, {"KP_4", VK_NUMPAD4},
+        {"KP_9", VK_NUMPAD9},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        received.clear();
+        user().act(std::string("key ") + c.key);
+        pump(150);
+        EXPECT_TRUE(okSequence(received, {keyDown(c.vk), keyUp(c.vk)}, {WM_KEYDOWN, WM_KEYUP}));
+    }
+}
+
+TEST_F(Contract, NumpadWithNumLockOffGivesTheCursorKeys) {
+    REQUIRE_USER();
+    shownPopup();
+    user().act("move 200 175");
+    user().act("numlock off");
+    pump(300);
+    const KeyCase cases[] = {
+        {"KP_4", VK_LEFT}, {"KP_6", VK_RIGHT}, {"KP_8", VK_UP},    {"KP_2", VK_DOWN},
+        {"KP_9", VK_PRIOR}, {"KP_3", VK_NEXT}, {"KP_7", VK_HOME},  {"KP_1", VK_END},
+        // Wine keeps VK_DECIMAL here; Windows gives Delete.
+        {"KP_0", VK_INSERT}, {"KP_Decimal", VK_DELETE, true},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        if (c.wineDiffers && kTarget == Target::kWin32) continue;
+        received.clear();
+        user().act(std::string("key ") + c.key);
+        pump(150);
+        EXPECT_TRUE(okSequence(received, {keyDown(c.vk), keyUp(c.vk)}, {WM_KEYDOWN, WM_KEYUP}));
+    }
+    user().act("numlock on");
+}
+
+TEST_F(Contract, AltKeysAndF10AreSystemKeys) {
+    REQUIRE_USER();
+    shownPopup();
+    user().act("move 200 175");
+    received.clear();
+    user().act("key alt+x");
+    pump(200);
+    // Alt released after another key comes as a plain key-up.
+    EXPECT_TRUE(okSequence(
+        received,
+        {msgWL(WM_SYSKEYDOWN, VK_MENU, keyBits(false, false, true), kAll, kKeyBits),
+         msgWL(WM_SYSKEYDOWN, 'X', keyBits(false, false, true), kAll, kKeyBits),
+         msgWL(WM_SYSKEYUP, 'X', keyBits(true, true, true), kAll, kKeyBits),
+         msgWL(WM_KEYUP, VK_MENU, keyBits(true, true), kAll, kKeyBits)},
+        {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP}));
+    received.clear();
+    user().act("key F10");
+    pump(200);
+    EXPECT_TRUE(okSequence(received,
+                           {msgWL(WM_SYSKEYDOWN, VK_F10, keyBits(false, false), kAll, kKeyBits),
+                            msgWL(WM_SYSKEYUP, VK_F10, keyBits(true, true), kAll, kKeyBits)},
+                           {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP}));
+}
+
+TEST_F(Contract, AutoRepeatSendsKeyDownsWithTheWasDownBit) {
+    REQUIRE_USER();
+    shownPopup();
+    user().act("move 200 175");
+    received.clear();
+    user().act("keydown Right");
+    sleepMs(900);  // past the server's repeat delay
+    user().act("keyup Right");
+    pump(200);
+    EXPECT_TRUE(okSequence(received,
+                           {keyDown(VK_RIGHT), with(keyDown(VK_RIGHT, true), kRepeated),
+                            keyUp(VK_RIGHT)},
+                           {WM_KEYDOWN, WM_KEYUP}));
+}
+
+// Kept on purpose in the Linux layer: when the window loses the keyboard
+// focus with a key held, it passes on SDL's release of the key, so that no
+// key stays held in the program after switching windows; Windows sends the
+// release to the window that has the focus then.
+TEST_F(Contract, AKeyHeldWhileTheFocusMovesIsReleasedOnlyInTheLinuxLayer) {
+    REQUIRE_USER();
+    if (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) {
+        GTEST_SKIP() << "on X11 only a window manager moves the focus to a new window";
+    }
+    HWND first = create(WS_OVERLAPPEDWINDOW, 0, 0, 400, 300);
+    ASSERT_NE(first, nullptr);
+    ShowWindow(first, SW_SHOW);
+    pump(400);
+    user().act("move 200 150");
+    pump(100);
+    received.clear();
+    user().act("keydown Right");
+    pump(200);
+    HWND second = create(WS_OVERLAPPEDWINDOW, 450, 0, 400, 300);
+    ASSERT_NE(second, nullptr);
+    ShowWindow(second, SW_SHOW);
+    pump(500);
+    user().act("keyup Right");
+    pump(300);
+    std::vector<Received> ofFirst;
+    for (const Received& r : received)
+        if (r.hwnd == first) ofFirst.push_back(r);
+    EXPECT_TRUE(okSequence(ofFirst,
+                           {keyDown(VK_RIGHT), with(keyDown(VK_RIGHT, true), kOptional | kRepeated),
+                            with(keyUp(VK_RIGHT), kLinuxOnly)},
+                           {WM_KEYDOWN, WM_KEYUP}));
+}
+
+// --------------------------------------------------------------------- mouse
+
+TEST_F(Contract, MovesAndButtonsInTheClientArea) {
+    REQUIRE_USER();
+    shownPopup();
+    user().act("move 110 120");
+    user().act("down 1");
+    user().act("move 130 140");
+    user().act("up 1");
+    user().act("down 3");
+    user().act("up 3");
+    // The last column and row of the client are in it; one further is out.
+    user().act("move 299 249");
+    user().act("move 300 250");
+    pump(200);
+    EXPECT_TRUE(okSequence(
+        received,
+        {with(mouseMove(0, 10, 20), kRepeated),
+         msgWL(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20), kAll, 0xFFFFFFFF),
+         mouseMove(MK_LBUTTON, 30, 40),
+         msgWL(WM_LBUTTONUP, 0, MAKELPARAM(30, 40), MK_LBUTTON | MK_RBUTTON, 0xFFFFFFFF),
+         msgWL(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 40), MK_LBUTTON | MK_RBUTTON, 0xFFFFFFFF),
+         msgWL(WM_RBUTTONUP, 0, MAKELPARAM(30, 40), MK_LBUTTON | MK_RBUTTON, 0xFFFFFFFF),
+         mouseMove(0, 199, 149)},
+        {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}));
+}
+
+TEST_F(Contract, ADragThatLeavesTheClientAreaSendsNothingFromOutside) {
+    REQUIRE_USER();
+    shownPopup();
+    // The program reads its queue between the user's moves; moves made
+    // while it does not are one, at the latest point.
+    for (const char* step : {"move 150 150", "down 1", "move 160 160", "move 700 600", "up 1",
+                             "move 170 170"}) {
+        user().act(step);
+        pump(100);
+    }
+    EXPECT_TRUE(okSequence(
+        received,
+        {with(mouseMove(0, 50, 50), kRepeated),
+         msgWL(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50), kAll, 0xFFFFFFFF),
+         mouseMove(MK_LBUTTON, 60, 60), mouseMove(0, 70, 70)},
+        {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+TEST_F(Contract, MovesAreCoalescedAndKeysAreNeverLost) {
+    REQUIRE_USER();
+    shownPopup();
+    user().act("move 105 105");
+    pump(100);
+    received.clear();
+    // Two thousand moves while the queue is not read, then a key: the moves
+    // leave at most one pending, at the latest point, and the key arrives.
+    user().act("sweep 105 105 295 245 2000");
+    user().act("key Right");
+    pump(300);
+    // A move taken before the rest arrived may come first.
+    EXPECT_TRUE(okSequence(received,
+                           {with(msg(WM_MOUSEMOVE), kOptional | kRepeated), mouseMove(0, 195, 145),
+                            keyDown(VK_RIGHT), keyUp(VK_RIGHT)},
+                           {WM_MOUSEMOVE, WM_KEYDOWN, WM_KEYUP}));
+    int moves = 0;
+    for (const Received& r : received) moves += r.message == WM_MOUSEMOVE ? 1 : 0;
+    EXPECT_LE(moves, 20) << "the moves were not coalesced";
+}
+
+}  // namespace

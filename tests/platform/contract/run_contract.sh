@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs the contract suite with its user: the input agent in the background,
+# the suite (natively or under Wine) in the foreground, on the X display of
+# DISPLAY.
+#
+#   run_contract.sh [--window-manager WM] SUITE [ARGS...]
+#
+# SUITE is a command, e.g. wine-exec.sh PREFIX x.exe. With --window-manager
+# the suite runs on a display of its own (1024 x 768) under that manager
+# (openbox), which it starts and ends.
+set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+wm=
+if [ "${1:-}" = --window-manager ]; then
+    wm=$2
+    shift 2
+fi
+dir=$(mktemp -d /tmp/orvanth-agent.XXXXXX)
+agent= wm_pid= xvfb_state=
+cleanup() {
+    [ -n "$agent" ] && kill "$agent" 2>/dev/null && wait "$agent" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_state" ] && "$here/../../xvfb.sh" stop "$xvfb_state"
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+if [ -n "$wm" ]; then
+    xvfb_state=$dir/xvfb.state
+    "$here/../../xvfb.sh" start "$xvfb_state" 1024x768 || exit 1
+    export DISPLAY=:$(cut -d' ' -f1 "$xvfb_state")
+    "$wm" >/dev/null 2>&1 &
+    wm_pid=$!
+    # The manager is there once it names its check window on the root.
+    for _ in $(seq 1 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    export ORVANTH_WINDOW_MANAGER=$wm
+fi
+: "${DISPLAY:?run_contract.sh needs a display}"
+python3 "$here/input_agent.py" "$dir" &
+agent=$!
+ORVANTH_AGENT_DIR=$dir "$@"

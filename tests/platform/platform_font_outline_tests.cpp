@@ -1,0 +1,207 @@
+// The font calls of the Linux layer that the text is built from: font
+// objects in a device context, and glyph outlines compiled into lists.
+#include <gtest/gtest.h>
+
+#include "tests/render/render_window_suite.h"
+
+namespace {
+
+using render_test::Image;
+using render_test::readBackBuffer;
+
+
+HFONT boldFont() {
+    return CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FF_DONTCARE | DEFAULT_PITCH, nullptr);
+}
+
+int litPixels(const Image& image) {
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) n += image.lit(x, y);
+    return n;
+}
+
+class FontOutlineTest : public render_test::WindowSuite {
+protected:
+    void SetUp() override {
+        ASSERT_NE(testWindow, nullptr);
+        ASSERT_TRUE(testWindow->open);
+        hdc = testWindow->window.hdc;
+        base = glGenLists(4);
+        ASSERT_NE(base, 0u);
+        // 256 pixels per em, origin bottom left, looking down -z.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, 4.0, 0.0, 3.0, -2.0, 2.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glColor3ub(255, 255, 255);
+    }
+    void TearDown() override {
+        glDeleteLists(base, 4);
+        if (font != nullptr) {
+            SelectObject(hdc, nullptr);
+            DeleteObject(font);
+        }
+    }
+
+    // Names that no list holds: reserved, then given back.
+    static GLuint freeNames() {
+        const GLuint names = glGenLists(4);
+        glDeleteLists(names, 4);
+        return names;
+    }
+
+    void selectBold() {
+        font = boldFont();
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(SelectObject(hdc, font), nullptr);  // a fresh context holds no font
+    }
+
+    static Image drawList(GLuint list, float angleAboutY = 0.0f) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glLoadIdentity();
+        glTranslatef(2.0f, 1.0f, 0.0f);
+        glRotatef(angleAboutY, 0.0f, 1.0f, 0.0f);
+        glCallList(list);
+        return readBackBuffer();
+    }
+
+    HDC hdc = nullptr;
+    GLuint base = 0;
+    HFONT font = nullptr;
+};
+
+TEST_F(FontOutlineTest, FailsWithoutAFontAndMakesNoLists) {
+    GLYPHMETRICSFLOAT metrics[4] = {};
+    const GLuint names = freeNames();
+    EXPECT_EQ(wglUseFontOutlinesA(hdc, 'A', 4, names, 0.0f, 0.0f, WGL_FONT_POLYGONS, metrics), FALSE);
+    for (GLuint i = 0; i < 4; ++i) EXPECT_FALSE(glIsList(names + i));
+    EXPECT_EQ(metrics[0].gmfCellIncX, 0.0f);
+    EXPECT_EQ(wglUseFontOutlinesA(nullptr, 'A', 4, base, 0.0f, 0.0f, WGL_FONT_POLYGONS, metrics), FALSE);
+}
+
+TEST_F(FontOutlineTest, RefusesWhatItCannotDo) {
+    selectBold();
+    GLYPHMETRICSFLOAT metrics[4] = {};
+    struct Case {
+        const char* label;
+        FLOAT deviation;
+        FLOAT extrusion;
+        int format;
+    } cases[] = {
+        {"unknown format", 0.0f, 0.0f, 7},
+        {"negative deviation", -0.1f, 0.0f, WGL_FONT_POLYGONS},
+        {"negative extrusion", 0.0f, -1.0f, WGL_FONT_POLYGONS},
+    };
+    const GLuint names = freeNames();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(wglUseFontOutlinesA(hdc, 'A', 4, names, c.deviation, c.extrusion, c.format, metrics),
+                  FALSE);
+        EXPECT_FALSE(glIsList(names));
+    }
+}
+
+// Selecting hands back what was selected before; a selected font is not
+// deleted; objects that are not fonts are refused and change nothing.
+TEST_F(FontOutlineTest, SelectionAndDeletionFollowThePlatform) {
+    HFONT first = boldFont();
+    HFONT second = boldFont();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(SelectObject(hdc, first), nullptr);
+    EXPECT_EQ(SelectObject(hdc, second), first);
+    int notAFont = 0;
+    EXPECT_EQ(SelectObject(hdc, &notAFont), nullptr);
+    EXPECT_EQ(DeleteObject(second), FALSE);
+    EXPECT_EQ(SelectObject(hdc, first), second);
+    EXPECT_EQ(DeleteObject(second), TRUE);
+    EXPECT_EQ(DeleteObject(second), FALSE);
+    EXPECT_EQ(SelectObject(hdc, second), nullptr);  // deleted: no longer a font
+    EXPECT_EQ(SelectObject(hdc, nullptr), first);
+    EXPECT_EQ(DeleteObject(first), TRUE);
+    EXPECT_EQ(DeleteObject(&notAFont), FALSE);
+    EXPECT_EQ(SelectObject(nullptr, first), nullptr);
+}
+
+// Code 0x81 is undefined in Windows-1252: an empty list, zero metrics; its
+// neighbours get their glyphs.
+TEST_F(FontOutlineTest, UndefinedCodesCompileEmptyLists) {
+    selectBold();
+    GLYPHMETRICSFLOAT metrics[3] = {};
+    ASSERT_EQ(wglUseFontOutlinesA(hdc, 0x80, 3, base, 0.0f, 0.0f, WGL_FONT_POLYGONS, metrics), TRUE);
+    for (GLuint i = 0; i < 3; ++i) EXPECT_TRUE(glIsList(base + i));
+    EXPECT_GT(metrics[0].gmfCellIncX, 0.0f);  // euro sign
+    EXPECT_EQ(metrics[1].gmfCellIncX, 0.0f);
+    EXPECT_EQ(metrics[1].gmfBlackBoxX, 0.0f);
+    EXPECT_GT(metrics[2].gmfCellIncX, 0.0f);  // low single quote
+    EXPECT_EQ(litPixels(drawList(base + 1)), 0);
+    EXPECT_GT(litPixels(drawList(base)), 500);
+}
+
+// The list ends with a translation by the advance, in em units.
+TEST_F(FontOutlineTest, ListAdvancesTheOriginByTheGlyphAdvance) {
+    selectBold();
+    GLYPHMETRICSFLOAT metrics[1] = {};
+    ASSERT_EQ(wglUseFontOutlinesA(hdc, 'W', 1, base, 0.0f, 0.0f, WGL_FONT_POLYGONS, metrics), TRUE);
+    glLoadIdentity();
+    glCallList(base);
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_EQ(m[12], metrics[0].gmfCellIncX);
+    EXPECT_EQ(m[13], 0.0f);
+    EXPECT_EQ(m[14], 0.0f);
+    glLoadIdentity();
+}
+
+// Seen edge-on a flat glyph is a line; an extruded one shows its depth.
+TEST_F(FontOutlineTest, ExtrusionAddsDepth) {
+    selectBold();
+    GLYPHMETRICSFLOAT metrics[2] = {};
+    ASSERT_EQ(wglUseFontOutlinesA(hdc, 'H', 1, base, 0.0f, 0.0f, WGL_FONT_POLYGONS, metrics), TRUE);
+    ASSERT_EQ(wglUseFontOutlinesA(hdc, 'H', 1, base + 1, 0.0f, 0.5f, WGL_FONT_POLYGONS, metrics + 1),
+              TRUE);
+    const int flat = litPixels(drawList(base, 90.0f));
+    const int deep = litPixels(drawList(base + 1, 90.0f));
+    // 0.5 em deep and about 0.7 em tall at 256 pixels per em.
+    EXPECT_LT(flat, 400);
+    EXPECT_GT(deep, 0.8 * 0.5 * 0.7 * 256 * 256);
+    EXPECT_EQ(metrics[0].gmfCellIncX, metrics[1].gmfCellIncX);
+    // Face on, the extruded glyph covers what the flat one does.
+    EXPECT_TRUE(drawList(base) == drawList(base + 1));
+}
+
+// WGL_FONT_LINES draws the contours: the rim of an 'I', not its inside.
+TEST_F(FontOutlineTest, LineFormatDrawsTheContours) {
+    selectBold();
+    ASSERT_EQ(wglUseFontOutlinesA(hdc, 'I', 1, base, 0.0f, 0.0f, WGL_FONT_POLYGONS, nullptr), TRUE);
+    ASSERT_EQ(wglUseFontOutlinesA(hdc, 'I', 1, base + 1, 0.0f, 0.0f, WGL_FONT_LINES, nullptr), TRUE);
+    const Image filled = drawList(base);
+    const Image outline = drawList(base + 1);
+    const int f = litPixels(filled), o = litPixels(outline);
+    ASSERT_GT(f, 5000);
+    EXPECT_GT(o, 300);
+    EXPECT_LT(o, f / 8);
+}
+
+// A coarser deviation makes fewer, longer segments: the curves of an 'O'
+// need far fewer vertices at 0.05 em than at one design unit.
+TEST_F(FontOutlineTest, DeviationSetsHowFinelyCurvesAreFollowed) {
+    selectBold();
+    ASSERT_EQ(wglUseFontOutlinesA(hdc, 'O', 1, base, 0.0f, 0.0f, WGL_FONT_LINES, nullptr), TRUE);
+    ASSERT_EQ(wglUseFontOutlinesA(hdc, 'O', 1, base + 1, 0.05f, 0.0f, WGL_FONT_LINES, nullptr), TRUE);
+    const Image fine = drawList(base);
+    const Image coarse = drawList(base + 1);
+    EXPECT_FALSE(fine == coarse);
+    // Both stay within the deviation of the same outline: similar ink.
+    const int a = litPixels(fine), b = litPixels(coarse);
+    EXPECT_NEAR(a, b, a / 5);
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+// Whole frames of drawScene on a real GL context at 1024 x 768, checked in
+// the back buffer before any swap.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "physics/ball_system.h"
+#include "render/frame.h"
+#include "render/text.h"
+#include "scene/arcball.h"
+#include "scene/settings.h"
+#include "tests/render/render_window_suite.h"
+
+namespace {
+
+using render_test::Image;
+using render_test::readBackBuffer;
+
+
+// Where an eye-space point lands in window pixels (GL counts rows from the
+// bottom), for the program's projection: 45 degrees, 4:3, near 1, far 100.
+struct Pixel {
+    double x;
+    double y;
+};
+
+Pixel project(double ex, double ey, double ez) {
+    const double f = 1.0 / std::tan(22.5 * 3.14159265358979323846 / 180.0);
+    const double aspect = 1024.0 / 768.0;
+    const double ndcX = f / aspect * ex / -ez;
+    const double ndcY = f * ey / -ez;
+    return {(ndcX + 1.0) * 0.5 * 1024.0, (ndcY + 1.0) * 0.5 * 768.0};
+}
+
+// With the identity rotation world x, y, z are eye x, y, z, pushed 50 away.
+Pixel projectWorld(double x, double y, double z) { return project(x, y, z - 50.0); }
+
+enum class Colour { Dark, White, Red, Yellow, Green, Other };
+
+Colour classify(const std::uint8_t* p) {
+    const int r = p[0], g = p[1], b = p[2];
+    if (r < 40 && g < 40 && b < 40) return Colour::Dark;
+    if (r > 150 && g > 150 && b > 150) return Colour::White;
+    if (r > 80 && g < r / 3 && b < r / 3) return Colour::Red;
+    if (r > 80 && g > 80 && b < r / 3 && b < g / 3 && std::abs(r - g) < (r + g) / 6) return Colour::Yellow;
+    if (g > 150 && r < 60 && b < 60) return Colour::Green;
+    return Colour::Other;
+}
+
+int count(const Image& image, Colour colour, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += classify(image.at(x, y)) == colour;
+    return n;
+}
+
+// The colour of a thin line crossing a small window of pixels: its most
+// saturated pixel decides.
+Colour lineColourNear(const Image& image, int x, int y, int radius) {
+    Colour best = Colour::Dark;
+    int bestStrength = 0;
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const std::uint8_t* p = image.at(x + dx, y + dy);
+            const int strength = p[0] + p[1] + p[2];
+            if (strength > bestStrength) {
+                bestStrength = strength;
+                best = classify(p);
+            }
+        }
+    }
+    return best;
+}
+
+const Matrix4 kIdentity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+
+class FrameTest : public render_test::WindowSuite {
+protected:
+    void SetUp() override {
+        ASSERT_NE(testWindow, nullptr);
+        ASSERT_TRUE(testWindow->open);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        ASSERT_EQ(viewport[2], 1024);
+        ASSERT_EQ(viewport[3], 768);
+        savedSettings = sceneSettings;
+        ASSERT_NE(ballSystem, nullptr);
+        ball = ballSystem->balls[0];
+        savedBall = *ball;
+        sceneTransform = kIdentity;
+        sceneSettings.editing = false;
+        sceneSettings.wireframe = false;
+        setPolygonMode(GL_FILL);
+        // Out of the way of the grid and the text: lower right, in front of
+        // the floor, moving right, its contact marker hidden.
+        placeBall({5.0f, -5.5f, 1.0f}, {8.0f, 0.0f, 0.0f}, 1.0f);
+        ball->lastContact = kNoContact;
+    }
+    void TearDown() override {
+        sceneSettings = savedSettings;
+        *ball = savedBall;
+        sceneTransform = kIdentity;
+        setPolygonMode(GL_FILL);
+    }
+
+    static void setPolygonMode(GLenum mode) {
+        glPolygonMode(GL_FRONT, mode);
+        glPolygonMode(GL_BACK, mode);
+    }
+
+    // The ball and the editor's start state agree, so editing shows the same.
+    void placeBall(Vector3 position, Vector3 velocity, float radius) {
+        ball->position = position;
+        ball->velocity = velocity;
+        ball->radius = radius;
+        sceneSettings.setupPosition = position;
+        sceneSettings.setupVelocity = velocity;
+        sceneSettings.setupRadius = radius;
+        sceneSettings.setupMass = ball->mass;
+    }
+
+    static Image frame() {
+        drawScene();
+        return readBackBuffer();
+    }
+
+    SceneSettings savedSettings{};
+    Ball savedBall{};
+    Ball* ball = nullptr;
+};
+
+// Rows of the text block, from the baseline up by most of an x-height, in
+// eye units at depth 60: rows 1 to 7 from y = 23 down, 8 beside 7, then 16
+// and 15.
+struct Band {
+    int y0;
+    int y1;
+};
+Band hudRow(int row) {
+    const double baseline = row <= 7 ? 24.0 - row : 25.0 - row;
+    return {static_cast<int>(project(0, baseline + 0.05, -60).y) + 1,
+            static_cast<int>(project(0, baseline + 0.5, -60).y)};
+}
+const int kHudLeft = static_cast<int>(project(14.0, 0, -60).x);
+const int kHudRight = static_cast<int>(project(32.0, 0, -60).x) + 2;
+
+TEST_F(FrameTest, GridLinesLandWhereTheProjectionPutsThem) {
+    const Image image = frame();
+    // A row between two horizontal lines (y = -10.5) crosses the vertical
+    // lines x = -6..6; a column between two vertical lines (x = -10.5)
+    // crosses the horizontal lines y = -6..6.
+    const int row = static_cast<int>(projectWorld(0, -10.5, 0).y);
+    const int column = static_cast<int>(projectWorld(-10.5, 0, 0).x);
+    for (int k = -6; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        const Pixel vertical = projectWorld(k, -10.5, 0);
+        const Pixel between = projectWorld(k + 0.5, -10.5, 0);
+        const int x = static_cast<int>(std::floor(vertical.x));
+        EXPECT_TRUE(image.lit(x, row) || image.lit(x + 1, row) || image.lit(x - 1, row))
+            << "no vertical line near column " << vertical.x;
+        EXPECT_FALSE(image.lit(static_cast<int>(between.x), row));
+
+        const Pixel horizontal = projectWorld(-10.5, k, 0);
+        const Pixel gap = projectWorld(-10.5, k + 0.5, 0);
+        const int y = static_cast<int>(std::floor(horizontal.y));
+        EXPECT_TRUE(image.lit(column, y) || image.lit(column, y + 1) || image.lit(column, y - 1))
+            << "no horizontal line near row " << horizontal.y;
+        EXPECT_FALSE(image.lit(column, static_cast<int>(gap.y)));
+    }
+    // The outermost lines, x = ±20, bound the grid; nothing lies beyond.
+    const Pixel edge = projectWorld(20, -10.5, 0);
+    EXPECT_TRUE(image.lit(static_cast<int>(std::floor(edge.x)), row) ||
+                image.lit(static_cast<int>(std::floor(edge.x)) + 1, row));
+    EXPECT_FALSE(image.lit(static_cast<int>(edge.x) + 6, row));
+    EXPECT_EQ(classify(image.at(column, static_cast<int>(projectWorld(-10.5, 3, 0).y))), Colour::White);
+}
+
+struct EditorCase {
+    const char* label;
+    bool editing;
+    int editTarget;
+    Colour ball;
+    Colour line;
+};
+
+TEST_F(FrameTest, BallAndVelocityLineShowWhatTheEditorChanges) {
+    const EditorCase cases[] = {
+        {"not editing", false, 0, Colour::Red, Colour::Red},
+        {"editing position", true, 0, Colour::Yellow, Colour::Red},
+        {"editing velocity", true, 1, Colour::Red, Colour::Yellow},
+    };
+    const Pixel centre = projectWorld(5.0, -5.5, 1.0);
+    // The line runs from the centre 8 m to the right; sample it between two
+    // vertical grid lines.
+    const Pixel onLine = projectWorld(10.25, -5.5, 1.0);
+    for (const EditorCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        sceneSettings.editing = c.editing;
+        sceneSettings.editTarget = c.editTarget;
+        const Image image = frame();
+        EXPECT_EQ(classify(image.at(static_cast<int>(centre.x), static_cast<int>(centre.y))), c.ball);
+        EXPECT_EQ(lineColourNear(image, static_cast<int>(onLine.x), static_cast<int>(onLine.y), 2),
+                  c.line);
+    }
+}
+
+TEST_F(FrameTest, ContactMarkerIsAGreenPointOnTheFloorUnlessThereIsNone) {
+    ball->lastContact = {-7.5f, 6.5f, ball->radius};
+    const Pixel spot = projectWorld(-7.5, 6.5, 0.0);
+    const int sx = static_cast<int>(spot.x), sy = static_cast<int>(spot.y);
+    const Image marked = frame();
+    EXPECT_GE(count(marked, Colour::Green, sx - 3, sy - 3, sx + 4, sy + 4), 16);
+    EXPECT_EQ(count(marked, Colour::Green, sx + 6, sy - 3, sx + 12, sy + 4), 0);
+
+    ball->lastContact = kNoContact;
+    const Image hidden = frame();
+    // Below the text block nothing at all is green.
+    EXPECT_EQ(count(hidden, Colour::Green, 0, 0, 1024, hudRow(10).y0 - 8), 0);
+}
+
+TEST_F(FrameTest, TextRowsSitTopRightInTheirColours) {
+    const Image image = frame();
+    for (int row = 1; row <= 10; ++row) {
+        SCOPED_TRACE(row);
+        const Band band = hudRow(row);
+        const Colour expected = row <= 3 ? Colour::White : row <= 9 ? Colour::Red : Colour::Green;
+        const int white = count(image, Colour::White, kHudLeft, band.y0, kHudRight, band.y1);
+        const int red = count(image, Colour::Red, kHudLeft, band.y0, kHudRight, band.y1);
+        const int green = count(image, Colour::Green, kHudLeft, band.y0, kHudRight, band.y1);
+        // Grid lines nearer to the eye cross the block in white.
+        const int ofExpected = expected == Colour::White ? white : expected == Colour::Red ? red : green;
+        EXPECT_GT(ofExpected, 100);
+        EXPECT_EQ(expected == Colour::Red ? 0 : red, 0);
+        EXPECT_EQ(expected == Colour::Green ? 0 : green, 0);
+        // Right-aligned at x = 32: the text ends there and starts well right
+        // of the screen's middle.
+        const int right = static_cast<int>(project(32.2, 0, -60).x);
+        EXPECT_EQ(count(image, expected, right, band.y0, 1024, band.y1), 0);
+        EXPECT_EQ(count(image, expected == Colour::White ? Colour::Red : expected, 0, band.y0, 512,
+                        band.y1),
+                  0);
+    }
+}
+
+TEST_F(FrameTest, WireframeLeavesTheSphereUnfilled) {
+    placeBall({5.0f, -5.5f, 2.0f}, {0.0f, 0.0f, 0.0f}, 2.0f);
+    const Pixel centre = projectWorld(5.0, -5.5, 2.0);
+    const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+    const int r = static_cast<int>(2.0 * 2.41421356 / 48.0 * 384.0 * 0.7);  // inside the outline
+    auto redInDisc = [&](const Image& image) {
+        int red = 0, all = 0;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                if (dx * dx + dy * dy > r * r) continue;
+                ++all;
+                red += classify(image.at(cx + dx, cy + dy)) == Colour::Red;
+            }
+        return static_cast<double>(red) / all;
+    };
+    const double filled = redInDisc(frame());
+    sceneSettings.wireframe = true;
+    setPolygonMode(GL_LINE);
+    const double lines = redInDisc(frame());
+    EXPECT_GT(filled, 0.95);
+    EXPECT_GT(lines, 0.02);
+    EXPECT_LT(lines, 0.6);
+}
+
+TEST_F(FrameTest, RotatingTheSceneMovesTheGridButNotTheText) {
+    const Image straight = frame();
+    // 30 degrees about the view axis.
+    const float c = std::cos(0.5235988f), s = std::sin(0.5235988f);
+    sceneTransform = {{c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    const Image turned = frame();
+
+    const int row = static_cast<int>(projectWorld(0, -10.5, 0).y);
+    int movedLines = 0;
+    for (int k = -6; k <= 6; ++k) {
+        const int x = static_cast<int>(std::floor(projectWorld(k, -10.5, 0).x));
+        movedLines += straight.lit(x, row) && !turned.lit(x, row) && !turned.lit(x + 1, row);
+    }
+    EXPECT_GE(movedLines, 8);
+
+    // In the text block every coloured text pixel stays, unless a grid line,
+    // which now runs elsewhere, covers it in one of the two frames.
+    const Band top = hudRow(1), bottom = hudRow(10);
+    int textPixels = 0;
+    for (int y = bottom.y0 - 4; y < top.y1 + 12; ++y) {
+        for (int x = kHudLeft; x < kHudRight; ++x) {
+            const Colour a = classify(straight.at(x, y)), b = classify(turned.at(x, y));
+            if (a == Colour::Red || a == Colour::Green) ++textPixels;
+            if (a == b || a == Colour::White || b == Colour::White) continue;
+            ADD_FAILURE() << "text pixel changed at " << x << ", " << y;
+            return;
+        }
+    }
+    EXPECT_GT(textPixels, 500);
+}
+
+TEST_F(FrameTest, WithoutABallTheGridAndTheBallFreeRowsAreDrawn) {
+    BallSystem* saved = ballSystem;
+    for (int variant = 0; variant < 2; ++variant) {
+        SCOPED_TRACE(variant == 0 ? "null system" : "no ball");
+        const std::int32_t count0 = saved->ballCount;
+        if (variant == 0) ballSystem = nullptr;
+        else saved->ballCount = 0;
+        const Image image = frame();
+        ballSystem = saved;
+        saved->ballCount = count0;
+
+        const int column = static_cast<int>(projectWorld(-10.5, 0, 0).x);
+        EXPECT_TRUE(image.lit(column, static_cast<int>(std::floor(projectWorld(-10.5, 3, 0).y))) ||
+                    image.lit(column, static_cast<int>(std::floor(projectWorld(-10.5, 3, 0).y)) + 1));
+        for (int row = 1; row <= 3; ++row)
+            EXPECT_GT(count(image, Colour::White, kHudLeft, hudRow(row).y0, kHudRight, hudRow(row).y1), 100);
+        for (int row : {4, 5, 6, 9, 10}) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(count(image, Colour::Red, kHudLeft, hudRow(row).y0, kHudRight, hudRow(row).y1), 0);
+            EXPECT_EQ(count(image, Colour::Green, kHudLeft, hudRow(row).y0, kHudRight, hudRow(row).y1), 0);
+        }
+        EXPECT_EQ(count(image, Colour::Green, 0, 0, 1024, 768), 0);
+    }
+}
+
+TEST_F(FrameTest, FrameLeavesTheStateTheNextOneStartsFrom) {
+    drawScene();
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], kIdentity.m[i]) << "element " << i;
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
+    float pointSize = 0.0f;
+    glGetFloatv(GL_POINT_SIZE, &pointSize);
+    EXPECT_EQ(pointSize, 5.0f);
+    float colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(colour[0], 0.0f);
+    EXPECT_EQ(colour[1], 1.0f);
+    EXPECT_EQ(colour[2], 0.0f);
+    GLint mode[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_FILL);
+}
+
+}  // namespace
+
+namespace {
+
+// initScene again on the open window, as after a fullscreen toggle: the
+// drag ends, the right button keeps its state, the wireframe flag carries
+// over into the polygon mode, and light 1 is set up once more.
+TEST_F(FrameTest, InitSceneSetsUpTheContextForTheFlagsItFinds) {
+    shutdownScene();
+    sceneSettings.wireframe = true;
+    mouseState.leftButtonDown = 1;
+    mouseState.dragging = 1;
+    mouseState.rightButtonDown = 1;
+    ASSERT_EQ(initScene(testWindow->window, testWindow->keys), 1);
+    EXPECT_EQ(mouseState.leftButtonDown, 0);
+    EXPECT_EQ(mouseState.dragging, 0);
+    EXPECT_EQ(mouseState.rightButtonDown, 1);
+    mouseState.rightButtonDown = 0;
+
+    GLint mode[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_LINE);
+    EXPECT_EQ(mode[1], GL_LINE);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    float attenuation = 0.0f;
+    glGetLightfv(GL_LIGHT1, GL_CONSTANT_ATTENUATION, &attenuation);
+    EXPECT_EQ(attenuation, 1.5f);
+    float position[4];
+    glGetLightfv(GL_LIGHT1, GL_POSITION, position);
+    EXPECT_EQ(position[0], 5.0f);
+    EXPECT_EQ(position[1], 5.0f);
+    EXPECT_EQ(position[2], 10.0f);
+    EXPECT_EQ(position[3], 1.0f);
+    EXPECT_GT(glyphMetrics['W'].gmfCellIncX, 0.0f);
+    EXPECT_TRUE(glIsList(fontListBase + 'W'));
+}
+
+}  // namespace
