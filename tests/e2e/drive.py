@@ -7,6 +7,8 @@ A launcher says how the program runs and what can be asked about it:
   Native  the Linux build over our SDL layer. X tells the client area and
           whether the window is fullscreen; the frame around a framed window
           is the Windows metric the layer gives it, not drawn.
+  Managed the Linux build under a window manager (openbox): the manager's
+          frame, as it tells it, and its close button.
   Wine    orvanth.exe under Wine, in a copy of a prepared prefix. Wine draws
           the frame itself, and window_probe.exe asks Win32 what X cannot
           tell: window styles, the outer and client rectangles, the display
@@ -108,8 +110,13 @@ def screen_size():
 
 
 def named_top_windows():
+    """The named windows on the root, but for a window manager's own."""
     out = run("xwininfo", "-root", "-children", check_rc=False)
-    return [line for line in out.splitlines() if re.match(r'^\s*0x[0-9a-f]+ "', line)]
+    check_window = re.search(r"window id # (0x[0-9a-f]+)",
+                             run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False))
+    ours = int(check_window.group(1), 16) if check_window else None
+    return [line for line in out.splitlines()
+            if re.match(r'^\s*0x[0-9a-f]+ "', line) and int(line.split()[0], 16) != ours]
 
 
 def focus(xid):
@@ -269,6 +276,35 @@ class Native:
 
     def stop(self):
         pass
+
+
+class Managed(Native):
+    """The Linux build under a window manager (openbox), as users run it: the
+    manager draws the frame and tells it (_NET_FRAME_EXTENTS), its close
+    button closes the window, and the desktop's box takes its mnemonics."""
+    keys = {"Yes": "y", "No": "n", "OK": "Return"}
+
+    def frame(self, xid):
+        """The manager's frame: left, top, right, bottom."""
+        out = run("xprop", "-id", xid, "_NET_FRAME_EXTENTS", check_rc=False)
+        m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
+        check(m is not None, "the window manager tells no frame around the window")
+        left, right, top, bottom = (int(v) for v in m.groups())
+        return (left, top, right, bottom)
+
+    def outer_rect(self, xid):
+        x, y, w, h = x_geometry(xid)
+        if self.fullscreen(xid):
+            return (x, y, w, h)
+        left, top, right, bottom = self.frame(xid)
+        return (x - left, y - top, w + left + right, h + top + bottom)
+
+    def close_from_title_bar(self, xid):
+        # openbox's close button is the last on its title bar, about as wide
+        # as the bar is high.
+        x, y, w, _ = self.outer_rect(xid)
+        _, top, right, _ = self.frame(xid)
+        run("xdotool", "mousemove", str(x + w - right - top // 2), str(y + top // 2), "click", "1")
 
 
 class Wine:

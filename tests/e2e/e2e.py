@@ -20,6 +20,7 @@ past the edge of a 1024 x 768 screen, so the windowed scenarios run on a
 1024 x 768 mode, which a 1280 x 1024 screen refuses.
 """
 import os
+import signal
 import sys
 import time
 
@@ -27,9 +28,9 @@ import time
 # compiled files.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive import (HUD_RED, HUD_WHITE, Failure, Native, Session, Wine, check, find_window,  # noqa: E402
-                   hold, key, named_top_windows, screen_size, settle, shown, wait_until,
-                   window_gone)
+from drive import (HUD_RED, HUD_WHITE, Failure, Managed, Native, Session, Wine, check,  # noqa: E402
+                   find_window, hold, key, named_top_windows, screen_size, settle, shown,
+                   wait_until, window_gone)
 
 # Where the scene lands on the view with the program's projection (45 degrees,
 # camera 50 units back): the floor grid covers x 141..883 and y 13..755, the
@@ -325,7 +326,80 @@ def scenario_refused_mode(s):
     s.quit(last)
 
 
-# Every scenario runs under both launchers, on the screen it needs.
+# ------------------------------------------- under a window manager
+# The program as users run it, under openbox on a 1024 x 768 screen (the
+# openbox launcher). The manager's frame is the frame, and the window stays on
+# the screen with it.
+def expect_on_screen(s, win):
+    outer = s.launcher.outer_rect(win)
+    x, y, w, h = s.client(win)
+    check(outer == (0, 0, 1024, 768),
+          f"the framed window is {outer} with its frame, {w}x{h} at ({x}, {y}) inside; "
+          "expected the whole screen, frame included")
+
+
+def scenario_managed_windowed(s):
+    """The start-up question answered with n, the window on the screen with its
+    frame, and closed with the manager's close button."""
+    expect_box(s, START_QUESTION)
+    s.screenshot("start-question")
+    s.answer(START_QUESTION[0], "No")
+    win = find_window("Orvanth", 30)
+    # The client is smaller than the view: its lower rows tell that it draws.
+    s.wait_for_frames(win, HUD_RED, "red", 300)
+    expect_framed(s, win, None)
+    expect_on_screen(s, win)
+    settle()
+    expect_hud(s.screenshot("windowed", win), whole=False)
+    s.launcher.close_from_title_bar(win)
+    rc = s.wait_exit()
+    check(rc == 0, f"the manager's close button ended the program with {rc}, expected 0")
+    check(shown("Orvanth") is None, 'a window "Orvanth" is left after the close')
+
+
+def scenario_managed_toggle(s):
+    """The start-up question answered with y, then F1 to a framed window and
+    back, each time covering the screen or on it with its frame."""
+    win = start(s, "Yes")
+    expect_fullscreen(s, win)
+    settle()
+    expect_hud(s.screenshot("fullscreen", win))
+    framed = toggled(s, win)
+    expect_framed(s, framed, None)
+    expect_on_screen(s, framed)
+    settle()
+    expect_hud(s.screenshot("framed", framed), whole=False)
+    again = toggled(s, framed)
+    expect_fullscreen(s, again)
+    settle()
+    expect_hud(s.screenshot("fullscreen-again", again))
+    s.quit(again)
+
+
+def scenario_managed_signals(s):
+    """SIGTERM, as a session's end sends it, closes the program as its close
+    button does: from the fullscreen window, display mode and all."""
+    win = start(s, "Yes")
+    expect_fullscreen(s, win)
+    os.kill(s.process.pid, signal.SIGTERM)
+    rc = s.wait_exit()
+    check(rc == 0, f"SIGTERM ended the program with {rc}, expected 0")
+    check(shown("Orvanth") is None, 'a window "Orvanth" is left after SIGTERM')
+
+
+def scenario_managed_signal_at_question(s):
+    """SIGINT, as Ctrl+C in a terminal sends it, while the start-up question is
+    open: the box goes, and the program ends with 0."""
+    expect_box(s, START_QUESTION)
+    os.kill(s.process.pid, signal.SIGINT)
+    rc = s.wait_exit()
+    check(rc == 0, f"SIGINT ended the program with {rc}, expected 0")
+    check(shown(START_QUESTION[0]) is None, "the start-up question is left on the screen")
+    check(shown("Orvanth") is None, 'a window "Orvanth" is left after SIGINT')
+
+
+# Every scenario runs on the screen it needs; those that need a window manager
+# run under it (the openbox launcher), the others under both builds' launchers.
 SCENARIOS = {
     "windowed": (scenario_windowed, "1280x1024"),
     "flight": (scenario_flight, "1280x1024"),
@@ -335,9 +409,13 @@ SCENARIOS = {
     "toggle": (scenario_toggle, "1024x768"),
     "fullscreen_start": (scenario_fullscreen_start, "1024x768"),
     "refused_mode": (scenario_refused_mode, "1280x1024"),
+    "managed_windowed": (scenario_managed_windowed, "1024x768", "openbox"),
+    "managed_toggle": (scenario_managed_toggle, "1024x768", "openbox"),
+    "managed_signals": (scenario_managed_signals, "1024x768", "openbox"),
+    "managed_signal_at_question": (scenario_managed_signal_at_question, "1024x768", "openbox"),
 }
 # Each launcher and the number of arguments it takes.
-LAUNCHERS = {"native": (Native, 2), "wine": (Wine, 3)}
+LAUNCHERS = {"native": (Native, 2), "wine": (Wine, 3), "openbox": (Managed, 2)}
 
 
 def usage():
@@ -347,14 +425,17 @@ def usage():
 
 def main(argv):
     if argv == ["--list"]:
-        for name, (_, screen) in SCENARIOS.items():
-            print(name, screen)
+        for name, (_, screen, *manager) in SCENARIOS.items():
+            print(name, screen, *manager)
         return 0
     if len(argv) < 3 or argv[0] not in SCENARIOS or argv[2] not in LAUNCHERS:
         return usage()
     name, artifacts, kind, args = argv[0], argv[1], argv[2], argv[3:]
     factory, count = LAUNCHERS[kind]
-    scenario, screen = SCENARIOS[name]
+    scenario, screen, *manager = SCENARIOS[name]
+    if manager and kind != manager[0]:
+        print(f"FAILED {name}: this scenario runs under the {manager[0]} launcher")
+        return 1
     if len(args) != count:
         return usage()
     artifacts = os.path.join(artifacts, name)

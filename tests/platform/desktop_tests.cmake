@@ -20,27 +20,6 @@ add_executable(platform_signal_tests ${ORVANTH_DESKTOP_TESTS}/platform_signal_te
 target_link_libraries(platform_signal_tests PRIVATE
   orvanth_platform_test_support orvanth_platform_sdl GTest::gtest)
 
-# One Xvfb with openbox on it, for every test that runs under a manager.
-set(ORVANTH_WINDOW_MANAGER ${PROJECT_SOURCE_DIR}/tests/window_manager.sh)
-set(ORVANTH_OPENBOX_STATE ${CMAKE_BINARY_DIR}/xvfb-openbox.state)
-add_test(NAME openbox_start COMMAND bash -c
-  "'${ORVANTH_XVFB}' start '${ORVANTH_OPENBOX_STATE}' 1024x768 && '${ORVANTH_WINDOW_MANAGER}' start '${ORVANTH_OPENBOX_STATE}' openbox")
-add_test(NAME openbox_stop COMMAND bash -c
-  "'${ORVANTH_WINDOW_MANAGER}' stop '${ORVANTH_OPENBOX_STATE}'; '${ORVANTH_XVFB}' stop '${ORVANTH_OPENBOX_STATE}'")
-set_tests_properties(openbox_start PROPERTIES FIXTURES_SETUP openbox LABELS "display;window-manager")
-set_tests_properties(openbox_stop PROPERTIES FIXTURES_CLEANUP openbox LABELS "display;window-manager")
-
-# orvanth_openbox_test(NAME COMMAND...): COMMAND on the 1024 x 768 screen
-# that openbox manages.
-function(orvanth_openbox_test name)
-  add_test(NAME ${name} COMMAND ${ORVANTH_XVFB} run ${ORVANTH_OPENBOX_STATE} ${ARGN})
-  set_tests_properties(${name} PROPERTIES
-    FIXTURES_REQUIRED openbox
-    RESOURCE_LOCK openbox
-    ENVIRONMENT "LANG=C;LC_ALL=C"
-    LABELS "display;window-manager")
-endfunction()
-
 set(window_tests $<TARGET_FILE:platform_desktop_window_tests>)
 set(box_tests $<TARGET_FILE:platform_desktop_box_tests>)
 
