@@ -10,6 +10,7 @@
 // [X] GTK loaded only when the first box is shown, so that nothing else pays
 //     for it, and started once (gtk_init_check)
 // [X] closed from another thread, as a signal does (signals.cpp)
+// [X] SDL's video and the GL driver made ready while the first box is read
 // [ ] the owner window: the box stands on its own, modal to the program
 //
 // GTK comes in with dlopen: a program that shows no box does not load its
@@ -120,6 +121,13 @@ const char* iconNameFor(GtkMessageType type) {
     }
 }
 
+// Runs once the box is up and idle: the program's window comes after its
+// question, and what it is made with is made ready while the user reads.
+gboolean prepareWhileShown(gpointer) {
+    sdl_layer::prepareVideo();
+    return FALSE;  // once
+}
+
 // Runs on the GTK thread, queued there by closeGtkMessageBoxSoon.
 gboolean closeOpenDialog(gpointer) {
     GtkState* gtk = sdl_layer::state().gtk;
@@ -163,6 +171,7 @@ int showGtkMessageBox(const char* caption, const char* text, UINT type,
     }
 
     gtk->open = dialog;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) gtk->g_idle_add(prepareWhileShown, nullptr);
     const int response = gtk->gtk_dialog_run(asDialog);
     gtk->open = nullptr;
     gtk->gtk_widget_destroy(dialog);

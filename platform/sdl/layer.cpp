@@ -9,6 +9,8 @@
 //     Wayland where it alone is there, without libdecor
 // [X] the layer's own connection to the X server, for what SDL does not tell
 // [X] SIGINT and SIGTERM taken from SDL's first start on (signals.cpp)
+// [X] SDL's video and the GL driver made ready while a box waits for its
+//     answer, so that the window after it opens sooner
 // [ ] several threads: the layer belongs to the thread that drives the program
 #include "platform/sdl/layer.h"
 
@@ -96,6 +98,13 @@ bool ensureVideo() {
     // The mouse's buttons come from the X server's events (mouse.cpp).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return true;
+}
+
+void prepareVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || !ensureVideo()) return;
+    // Loading the GL driver is most of what a window's opening costs (about
+    // 90 ms with Mesa); loaded now it stays for every window to come.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) reportSdlFailure("video", "SDL_GL_LoadLibrary");
 }
 
 void reportFailure(const char* call, const char* cause) {

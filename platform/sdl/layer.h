@@ -328,6 +328,9 @@ DeviceContext* deviceContextFromHandle(HDC hdc);
 
 // Brings SDL's video subsystem up on first use; false when there is no display.
 bool ensureVideo();
+// Brings SDL's video up and loads the GL driver, for a window still to come;
+// once, and only while nothing else waits (a box shown before any window).
+void prepareVideo();
 // The layer's own connection to the X server, for what SDL does not tell
 // (the window manager, whether there is an X display at all); opened on first
 // use, null when no X server answers.
