@@ -67,7 +67,7 @@ public:
     // act(box) is called until the box answers or the wait is over.
     template <typename Act>
     int run(const char* caption, UINT type, Act act) {
-        std::atomic<bool> answered{false};
+        answered = false;
         std::thread user([&] {
             const unsigned long box = findBox(caption);
             boxWindow = box;
@@ -86,17 +86,19 @@ public:
         return answer;
     }
 
-    // Presses a key and holds it a while, so that an answer that waits for
-    // the release comes too late to count as one on the press.
+    // Presses a key and holds it until the box answers, so that a box that
+    // waits for the release does not answer while it is held; at most 600 ms,
+    // short of the X server's auto-repeat, which would release it.
     void press(unsigned long box, const std::string& key) {
         platform_test::focusXWindow(box);
         keyDown = true;
         xdotool("keydown " + key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        pollUntil([&] { return answered.load(); }, 600);
         keyDown = false;
         xdotool("keyup " + key);
     }
 
+    std::atomic<bool> answered{false};
     std::atomic<bool> keyDown{false};
     bool answeredWhileKeyDown = false;
     unsigned long boxWindow = 0;
