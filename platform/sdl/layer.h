@@ -8,7 +8,7 @@
 //
 //   window.cpp, message_box.cpp          windows and classes, boxes
 //   display_modes.cpp, gl_context.cpp,   what a window is made with and of
-//   fonts.cpp (font_outline.cpp)
+//   fonts.cpp (platform/outline)
 //   events.cpp                           the event pump, PeekMessageA, WaitMessage
 //   keyboard.cpp, mouse.cpp              SDL and X input into messages
 //   message_queue.cpp                    the queues, posting and dispatching
