@@ -296,6 +296,12 @@ void drawBatch(FixedState& gl, const Batch& batch, const Vertex* vertices,
         case GL_LINE_LOOP: emscripten_glDrawArrays(batch.mode, first, count); return;
         default: break;
     }
+    // Polygons are not sorted into front and back faces: the front's mode
+    // draws them all.
+    if (gl.polygonModeFront != gl.polygonModeBack) {
+        reportUnsupported("glPolygonMode", "front and back faces in different modes, e.g.",
+                          gl.polygonModeBack);
+    }
     if (gl.polygonModeFront == GL_LINE) {
         if (batch.edgeCount == 0) return;
         emscripten_glDrawElements(GL_LINES, static_cast<GLsizei>(batch.edgeCount), GL_UNSIGNED_SHORT,

@@ -345,10 +345,6 @@ void glPolygonMode(GLenum face, GLenum mode) {
     }
     if (face == GL_FRONT || face == GL_FRONT_AND_BACK) gl->polygonModeFront = mode;
     if (face == GL_BACK || face == GL_FRONT_AND_BACK) gl->polygonModeBack = mode;
-    if (gl->polygonModeFront != gl->polygonModeBack) {
-        web_gl::reportUnsupported("glPolygonMode", "front and back faces in different modes, e.g.",
-                                  mode);
-    }
 }
 
 void glPointSize(GLfloat size) {

@@ -12,6 +12,7 @@
 // [X] Get/SetWindowLong(Ptr)A: GWLP_USERDATA only
 // [X] DefWindowProcA: WM_CLOSE destroys, SC_CLOSE closes, Alt+F4 closes, the
 //     screen saver and monitor power are granted; everything else is 0
+// [X] the caption's close button, as the title bar's: WM_SYSCOMMAND SC_CLOSE
 // [X] a window that refuses the screen saver holds the Screen Wake Lock
 //     while it lives, where the browser has one
 // [ ] parents, children, menus, icons, class and window extra bytes, the
@@ -92,6 +93,15 @@ EM_JS(void, createWindowElements,
         bar.textContent = UTF8ToString(title);
         bar.style.cssText = 'position:absolute;left:0;right:0;top:0;overflow:hidden;';
         bar.style.height = top + 'px';
+        const close = document.createElement('button');
+        close.type = 'button';
+        close.className = 'orvanth-close';
+        close.title = 'Close';
+        close.setAttribute('aria-label', 'Close');
+        close.textContent = '\u2715';
+        close.addEventListener('mousedown', (event) => event.preventDefault());
+        close.addEventListener('click', () => Module._orvanth_close_window(number));
+        bar.appendChild(close);
         frame.appendChild(bar);
     }
     const canvas = document.createElement('canvas');
@@ -170,6 +180,14 @@ void reportSize(WindowRecord* window) {
 }
 
 }  // namespace
+
+// The caption's close button, pressed: as on Windows, the system command,
+// whose default handling closes the window.
+extern "C" EMSCRIPTEN_KEEPALIVE void orvanth_close_window(int number) {
+    if (WindowRecord* window = web_layer::windowFromNumber(number)) {
+        web_layer::postToWindow(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+}
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA) ||
