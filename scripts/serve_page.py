@@ -20,6 +20,14 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         ".txt": "text/plain; charset=utf-8",
     }
 
+    def do_GET(self):
+        # Browsers ask for an icon the page does not have.
+        if self.path == "/favicon.ico":
+            self.send_response(204)
+            self.end_headers()
+            return
+        super().do_GET()
+
     def end_headers(self):
         # A rebuilt page is what the next load gets.
         self.send_header("Cache-Control", "no-store")

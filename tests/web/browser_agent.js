@@ -70,7 +70,10 @@ async function main() {
   const browser = await launch({width, height});
   const page = (await browser.pages())[0] || (await browser.newPage());
   const log = [];
-  page.on('console', (m) => log.push(`console.${m.type()}: ${m.text()}`));
+  // SwiftShader's note on every screenshot is no news.
+  page.on('console', (m) => {
+    if (!m.text().includes('GPU stall due to ReadPixels')) log.push(`console.${m.type()}: ${m.text()}`);
+  });
   page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
   if (refuse === 'refuse-fullscreen') {
     // A host page that embeds Orvanth without letting it go fullscreen; it
