@@ -6,7 +6,7 @@ const puppeteer = require('puppeteer-core');
 
 const EXECUTABLE = process.env.ORVANTH_CHROMIUM || '/usr/bin/chromium';
 
-async function launch({width = 1280, height = 1024} = {}) {
+async function launch({width = 1280, height = 1024, extraArgs = []} = {}) {
   const args = [
     '--enable-unsafe-swiftshader',
     // The window and the screen it goes fullscreen on, one size.
@@ -17,6 +17,7 @@ async function launch({width = 1280, height = 1024} = {}) {
     '--disable-background-timer-throttling',
     '--disable-renderer-backgrounding',
   ];
+  args.push(...extraArgs);
   // Chromium's sandbox cannot start for root; anyone else keeps it.
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({
