@@ -248,8 +248,8 @@ void trackColour(FixedState& gl);
 // gl_lists.cpp
 bool compilingList(const FixedState& gl);
 void recordCommand(FixedState& gl, const ListCommand& command);
-void recordBatch(FixedState& gl, const Batch& batch, const std::vector<Vertex>& vertices,
-                 const std::vector<std::uint16_t>& fill, const std::vector<std::uint16_t>& edges);
+// Adds one glBegin/glEnd to the list being compiled, with its triangles and edges.
+void recordBatch(FixedState& gl, const Batch& batch, const std::vector<Vertex>& vertices);
 void deleteAllLists(FixedState& gl);
 
 }  // namespace web_gl

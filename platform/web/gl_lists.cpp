@@ -96,8 +96,7 @@ void recordCommand(FixedState& gl, const ListCommand& command) {
     if (list != nullptr) list->commands.push_back(command);
 }
 
-void recordBatch(FixedState& gl, const Batch& given, const std::vector<Vertex>& vertices,
-                 const std::vector<std::uint16_t>& fill, const std::vector<std::uint16_t>& edges) {
+void recordBatch(FixedState& gl, const Batch& given, const std::vector<Vertex>& vertices) {
     DisplayList* list = listNamed(gl, gl.compiling);
     if (list == nullptr) return;
     if (list->vertices.size() + vertices.size() > 0xFFFF) {
@@ -108,8 +107,8 @@ void recordBatch(FixedState& gl, const Batch& given, const std::vector<Vertex>& 
     batch.firstVertex = 0;
     const std::uint32_t base = static_cast<std::uint32_t>(list->vertices.size());
     list->vertices.insert(list->vertices.end(), vertices.begin(), vertices.end());
-    std::vector<std::uint16_t> fillIndices(fill);
-    std::vector<std::uint16_t> edgeIndices(edges);
+    std::vector<std::uint16_t> fillIndices;
+    std::vector<std::uint16_t> edgeIndices;
     polygonIndices(batch.mode, base, batch.vertexCount, fillIndices, edgeIndices);
     // Points and lines are drawn from their vertices; keep where they start.
     batch.firstVertex = base;

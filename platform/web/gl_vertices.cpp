@@ -195,15 +195,15 @@ void glEnd() {
     batch.vertexCount = static_cast<std::uint32_t>(gl->pending.size());
     batch.ownNormals = gl->pendingOwnNormals;
     batch.ownColours = gl->pendingOwnColours;
-    gl->scratchFill.clear();
-    gl->scratchEdges.clear();
     if (web_gl::compilingList(*gl)) {
-        web_gl::recordBatch(*gl, batch, gl->pending, gl->scratchFill, gl->scratchEdges);
+        web_gl::recordBatch(*gl, batch, gl->pending);
         // What the batch leaves current is current after it when the list runs.
         if (batch.ownNormals) normal(gl->normal[0], gl->normal[1], gl->normal[2]);
         if (batch.ownColours) colour(gl->colour[0], gl->colour[1], gl->colour[2], gl->colour[3]);
         return;
     }
+    gl->scratchFill.clear();
+    gl->scratchEdges.clear();
     web_gl::polygonIndices(batch.mode, 0, batch.vertexCount, gl->scratchFill, gl->scratchEdges);
     batch.fillCount = static_cast<std::uint32_t>(gl->scratchFill.size());
     batch.firstEdge = batch.fillCount;
