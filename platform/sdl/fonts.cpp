@@ -25,7 +25,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "platform/sdl/font_outline.h"
+#include "platform/outline/font_outline.h"
 #include "platform/sdl/layer.h"
 
 // The object behind an HFONT: the face fontconfig chose for the request.
@@ -37,7 +37,7 @@ struct HFONT__ {
 
 namespace {
 
-using sdl_layer::OutlineRequest;
+using font_outline::OutlineRequest;
 
 std::unordered_set<HFONT>& liveFonts() { return sdl_layer::state().fonts; }
 
@@ -222,14 +222,14 @@ BOOL wglUseFontOutlinesA(HDC hdc, DWORD first, DWORD count, DWORD listBase, FLOA
         const unsigned long code = static_cast<unsigned long>(first) + i;
         GLYPHMETRICSFLOAT glyphMetrics = {};
         // Symbol fonts keep their glyphs in the private-use page at F000.
-        unsigned long codePoint = sdl_layer::unicodeFromWindows1252(code);
+        unsigned long codePoint = font_outline::unicodeFromWindows1252(code);
         if (symbolMap && codePoint != 0) codePoint = 0xF000 + code;
         const FT_UInt glyphIndex = codePoint != 0 ? FT_Get_Char_Index(face, codePoint) : 0;
 
         glNewList(listBase + i, GL_COMPILE);
         if (glyphIndex != 0 &&
             FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0) {
-            sdl_layer::compileLoadedGlyph(face, request, glyphMetrics);
+            font_outline::compileLoadedGlyph(face, request, glyphMetrics);
         }
         glEndList();
         if (metrics != nullptr) metrics[i] = glyphMetrics;

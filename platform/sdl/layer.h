@@ -10,7 +10,7 @@
 //   window_manager.cpp, signals.cpp,     the desktop around them: its window
 //   gtk_message_box.cpp                  manager, signals and dialogs
 //   display_modes.cpp, gl_context.cpp,   what a window is made with and of
-//   fonts.cpp (font_outline.cpp)
+//   fonts.cpp (platform/outline)
 //   events.cpp                           the event pump, PeekMessageA, WaitMessage
 //   keyboard.cpp, mouse.cpp              SDL and X input into messages
 //   message_queue.cpp                    the queues, posting and dispatching

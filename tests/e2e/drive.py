@@ -13,10 +13,16 @@ A launcher says how the program runs and what can be asked about it:
           the frame itself, and window_probe.exe asks Win32 what X cannot
           tell: window styles, the outer and client rectangles, the display
           mode, a message box's text, buttons and icon.
+  Browser the page of the browser build in Debian's Chromium (headless),
+          worked through tests/web/browser_agent.js: the browser's window is
+          the screen, the page's canvases are the windows, its dialogs the
+          message boxes; keys, mouse and screenshots go through the browser
+          instead of X, and the page is asked what X would tell.
 
 Used by the end-to-end tests (tests/e2e/e2e.py) and by the demo run and the
 screenshot of the README (scripts/demo.py).
 """
+import json
 import os
 import re
 import shlex
@@ -65,6 +71,11 @@ def settle():
 
 
 # ------------------------------------------------------------- X windows
+# The browser launcher stands in for the X display while it runs: the
+# functions below then ask it (see Browser).
+desktop = None
+
+
 TREE_LINE = re.compile(r'^\s*(0x[0-9a-f]+) "(.*)": .* (\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)')
 
 
@@ -80,6 +91,8 @@ def viewable(xid):
 
 def shown(name, exclude=()):
     """The X id of a viewable window of that name, or None."""
+    if desktop is not None:
+        return desktop.shown(name, exclude)
     for xid, title in x_windows():
         if title == name and xid not in exclude and viewable(xid):
             return xid
@@ -91,6 +104,8 @@ def find_window(name, timeout=15.0, exclude=()):
 
 
 def window_gone(xid):
+    if desktop is not None:
+        return desktop.window_gone(xid)
     return all(w != xid for w, _ in x_windows()) or not viewable(xid)
 
 
@@ -105,18 +120,29 @@ def x_geometry(xid):
 
 
 def screen_size():
+    if desktop is not None:
+        return desktop.screen
     out = run("xdpyinfo")
     return re.search(r"dimensions:\s+(\d+x\d+) pixels", out).group(1)
 
 
 def named_top_windows():
     """The named windows on the root, but for a window manager's own."""
+    if desktop is not None:
+        return desktop.named_top_windows()
     out = run("xwininfo", "-root", "-children", check_rc=False)
     check_window = re.search(r"window id # (0x[0-9a-f]+)",
                              run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False))
     ours = int(check_window.group(1), 16) if check_window else None
     return [line for line in out.splitlines()
             if re.match(r'^\s*0x[0-9a-f]+ "', line) and int(line.split()[0], 16) != ours]
+
+
+def grab(path):
+    """A screenshot of the whole screen into path (PNG)."""
+    if desktop is not None:
+        return desktop.screenshot(path)
+    run(IMPORT, "-window", "root", path)
 
 
 def focus(xid):
@@ -127,6 +153,8 @@ def key(xid, *names):
     """Presses each key as a hand does, down for a moment: the program polls its
     keys once per frame, and a press whose down and up both arrive between two
     frames (say while the window is still being set up) is never seen."""
+    if desktop is not None:
+        return desktop.key(names)
     focus(xid)
     for name in names:
         run("xdotool", "keydown", name)
@@ -136,6 +164,8 @@ def key(xid, *names):
 
 
 def hold(xid, name, seconds):
+    if desktop is not None:
+        return desktop.hold(name, seconds)
     focus(xid)
     run("xdotool", "keydown", name)
     time.sleep(seconds)
@@ -385,6 +415,177 @@ class Wine:
             shutil.rmtree(self.prefix, ignore_errors=True)
 
 
+class _PageProgram:
+    """The program in the page, as the session waits for a process: it has
+    ended when the page shows its end message, with the exit code there."""
+
+    def __init__(self, browser, agent):
+        self.browser = browser
+        self.pid = agent.pid
+
+    def poll(self):
+        try:
+            ended = self.browser.state().get("ended")
+        except Failure:
+            return -1  # the browser itself has gone
+        return None if ended is None else (int(ended) if ended.lstrip("-").isdigit() else -1)
+
+    def wait(self, timeout):
+        deadline = time.monotonic() + timeout
+        while True:
+            code = self.poll()
+            if code is not None:
+                return code
+            if time.monotonic() > deadline:
+                raise subprocess.TimeoutExpired("the page", timeout)
+            time.sleep(0.1)
+
+
+class Browser:
+    """The browser build's page in Debian's Chromium, served from PAGE_DIR on
+    127.0.0.1. The screen is the browser's window, as large as the scenario's
+    screen. A screen too large for the program's mode refuses it on the
+    desktop; its browser counterpart is a host page that embeds Orvanth in a
+    frame which may not go fullscreen, so that the same scenarios meet the
+    same refusals. Window ids are the canvases' element ids."""
+    asks_platform = False
+    # The in-page box takes its buttons' letters, as Windows' does.
+    keys = {"Yes": "y", "No": "n", "OK": "Return"}
+    # xdotool's key names as the browser's.
+    KEY_NAMES = {"Return": "Enter", "Right": "ArrowRight", "Left": "ArrowLeft", "Up": "ArrowUp",
+                 "Down": "ArrowDown", "Prior": "PageUp", "Next": "PageDown", "Page_Up": "PageUp",
+                 "Page_Down": "PageDown", "KP_Add": "NumpadAdd", "KP_Subtract": "NumpadSubtract",
+                 "KP_Multiply": "NumpadMultiply", "KP_Divide": "NumpadDivide"}
+    # The frame drawn around a framed canvas: Windows' metrics, as the Linux layer's.
+    FRAME = (8, 31, 8, 8)
+
+    def __init__(self, page_dir):
+        self.page_dir = page_dir
+        self.screen = None
+        self.server = None
+        self.agent = None
+        self.log = None
+
+    def use_screen(self, screen):
+        global desktop
+        self.screen = screen
+        desktop = self
+
+    def start(self, work, log):
+        self.log = log
+        self.server = subprocess.Popen(
+            ["python3", os.path.join(ROOT, "scripts", "serve_page.py"), self.page_dir],
+            stdout=subprocess.PIPE, text=True, start_new_session=True)
+        url = self.server.stdout.readline().strip()
+        check(url.startswith("http://127.0.0.1:"), "the page could not be served")
+        args = ["node", os.path.join(ROOT, "tests", "web", "browser_agent.js"), url, self.screen]
+        if self.screen != "1024x768":
+            args.append("refuse-fullscreen")
+        self.agent = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=log, text=True, start_new_session=True)
+        return _PageProgram(self, self.agent)
+
+    def request(self, **fields):
+        check(self.agent is not None and self.agent.poll() is None, "the browser has gone")
+        self.agent.stdin.write(json.dumps(fields) + "\n")
+        self.agent.stdin.flush()
+        line = self.agent.stdout.readline()
+        check(line, "the browser did not answer")
+        answer = json.loads(line)
+        check("error" not in answer, f"the browser could not {fields['op']}: {answer.get('error')}")
+        return answer
+
+    def state(self):
+        return self.request(op="state")
+
+    def _window(self, xid):
+        for window in self.state()["windows"]:
+            if window["id"] == xid:
+                return window
+        raise Failure(f"the page has no window {xid}")
+
+    # What the X display would tell.
+    def shown(self, name, exclude=()):
+        if self.agent is None:
+            return None
+        state = self.state()
+        if state["box"] is not None and state["box"]["caption"] == name:
+            return "box:" + name
+        for window in state["windows"]:
+            if window["title"] == name and window["shown"] and window["id"] not in exclude:
+                return window["id"]
+        return None
+
+    def window_gone(self, xid):
+        state = self.state()
+        if xid.startswith("box:"):
+            return state["box"] is None or state["box"]["caption"] != xid[4:]
+        return all(w["id"] != xid or not w["shown"] for w in state["windows"])
+
+    def named_top_windows(self):
+        if self.agent is None:
+            return []
+        state = self.state()
+        names = [w["id"] for w in state["windows"] if w["shown"]]
+        return names + ([state["box"]["caption"]] if state["box"] else [])
+
+    def key(self, names):
+        for name in names:
+            self.request(op="key", name=self.KEY_NAMES.get(name, name), ms=150)
+            time.sleep(0.05)
+
+    def hold(self, name, seconds):
+        self.request(op="key", name=self.KEY_NAMES.get(name, name), ms=int(seconds * 1000))
+
+    def screenshot(self, path):
+        self.request(op="screenshot", path=os.path.abspath(path))
+
+    def drag(self, start, end, button="left"):
+        self.request(op="drag", **{"from": list(start), "to": list(end), "button": button})
+
+    def click(self, point, button="left"):
+        self.request(op="drag", **{"from": list(point), "to": list(point), "steps": 1,
+                                   "button": button})
+
+    # The launcher's questions.
+    def client_rect(self, xid):
+        return tuple(self._window(xid)["client"])
+
+    def outer_rect(self, xid):
+        window = self._window(xid)
+        return tuple(window["outer"]) if window["caption"] else tuple(window["client"])
+
+    def fullscreen(self, xid):
+        return self.state()["fullscreen"] and not self._window(xid)["caption"]
+
+    def close_from_title_bar(self, xid):
+        point = self.state()["close"]
+        check(point is not None, "the window's caption has no close button")
+        self.request(op="click", at=point)
+
+    def stop(self):
+        global desktop
+        desktop = None
+        if self.agent is not None:
+            if self.agent.poll() is None:
+                try:
+                    answer = self.request(op="stop")
+                    if self.log is not None:
+                        self.log.write(("\n".join(answer.get("log", [])) + "\n").encode())
+                except Failure:
+                    pass
+            try:
+                self.agent.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.agent.pid, signal.SIGKILL)
+            self.agent = None
+        if self.server is not None:
+            self.server.terminate()
+            self.server.wait(10)
+            self.server = None
+
+
+
 # ------------------------------------------------------------- one run
 class Session:
     """One run of the program; its screenshots and output are kept in the
@@ -408,7 +609,7 @@ class Session:
         self.shots += 1
         path = os.path.join(self.artifacts, f"{self.shots:02d}-{name}.png")
         client = self.client(win) if win is not None else None
-        run(IMPORT, "-window", "root", path)
+        grab(path)
         return Shot(path, client)
 
     def wait_for_frames(self, win, rect=HUD_WHITE, kind="white", least=100):
@@ -417,7 +618,7 @@ class Session:
         client = self.client(win)
 
         def drawn():
-            run(IMPORT, "-window", "root", self.poll_path)
+            grab(self.poll_path)
             return Shot(self.poll_path, client).select(rect, kind)[0] > least
         wait_until("the first frames", drawn, 30, 0.2)
 

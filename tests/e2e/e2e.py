@@ -4,7 +4,8 @@ one table of scenarios for both builds, run by a launcher.
 
     e2e.py SCENARIO ARTIFACTS native PROGRAM SEND_CLOSE
     e2e.py SCENARIO ARTIFACTS wine ORVANTH_EXE WINDOW_PROBE_EXE TEMPLATE_PREFIX
-    e2e.py --list                  the scenarios, each with the screen it needs
+    e2e.py SCENARIO ARTIFACTS browser PAGE_DIR
+    e2e.py --list [browser]        the scenarios, each with the screen it needs
 
 The program is started, its start-up question answered with the keyboard, keys
 are typed with xdotool, and what the user sees is judged from screenshots of
@@ -28,8 +29,8 @@ import time
 # compiled files.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive import (HUD_RED, HUD_WHITE, Failure, Managed, Native, Session, Wine, check,  # noqa: E402
-                   find_window, hold, key, named_top_windows, screen_size, settle, shown,
+from drive import (HUD_RED, HUD_WHITE, Browser, Failure, Managed, Native, Session, Wine,  # noqa: E402
+                   check, find_window, hold, key, named_top_windows, screen_size, settle, shown,
                    wait_until, window_gone)
 
 # Where the scene lands on the view with the program's projection (45 degrees,
@@ -172,10 +173,16 @@ def scenario_wireframe(s):
     # until its facets show, then compare the filled and the outlined sphere.
     win = start(s, "No")
     key(win, "r")
-    hold(win, "KP_Add", 2.0)
-    settle()
-    filled = s.screenshot("filled", win)
-    nf, _ = filled.select(SCENE, "yellow")
+    # The radius grows in every frame while the key is held: a display that
+    # swaps at its refresh rate (the browser's) needs longer than one that
+    # does not.
+    for _ in range(8):
+        hold(win, "KP_Add", 2.0)
+        settle()
+        filled = s.screenshot("filled", win)
+        nf, _ = filled.select(SCENE, "yellow")
+        if nf > 2000:
+            break
     check(nf > 2000, f"the grown ball shows only {nf} yellow pixels")
     key(win, "F3")
     settle()
@@ -398,8 +405,29 @@ def scenario_managed_signal_at_question(s):
     check(shown("Orvanth") is None, 'a window "Orvanth" is left after SIGINT')
 
 
+def scenario_drag(s):
+    # A left drag turns the scene under the mouse; the right button puts it
+    # back as it was. The text display does not turn.
+    win = start(s, "No")
+    settle()
+    before = s.screenshot("before-drag", win)
+    x, y, _, _ = s.client(win)
+    s.launcher.drag((x + 512, y + 300), (x + 512, y + 500))
+    settle()
+    turned = s.screenshot("turned", win)
+    changed = turned.differing(before, SCENE)
+    check(changed > 1000, f"the drag turned nothing: {changed} pixels of the scene changed")
+    check(turned.differing(before, HUD_STEADY) == 0, "the drag moved the text display")
+    s.launcher.click((x + 512, y + 384), "right")
+    settle()
+    reset = s.screenshot("reset", win)
+    changed = reset.differing(before)
+    check(changed == 0, f"the right button did not reset the view: {changed} pixels differ")
+    s.quit(win)
+
+
 # Every scenario runs on the screen it needs; those that need a window manager
-# run under it (the openbox launcher), the others under both builds' launchers.
+# run under it (the openbox launcher), the others under every build's launcher.
 SCENARIOS = {
     "windowed": (scenario_windowed, "1280x1024"),
     "flight": (scenario_flight, "1280x1024"),
@@ -414,8 +442,14 @@ SCENARIOS = {
     "managed_signals": (scenario_managed_signals, "1024x768", "openbox"),
     "managed_signal_at_question": (scenario_managed_signal_at_question, "1024x768", "openbox"),
 }
+# Scenarios that only the browser launcher drives so far: it alone moves
+# the mouse.
+BROWSER_SCENARIOS = {
+    "drag": (scenario_drag, "1280x1024"),
+}
 # Each launcher and the number of arguments it takes.
-LAUNCHERS = {"native": (Native, 2), "wine": (Wine, 3), "openbox": (Managed, 2)}
+LAUNCHERS = {"native": (Native, 2), "wine": (Wine, 3), "openbox": (Managed, 2),
+             "browser": (Browser, 1)}
 
 
 def usage():
@@ -424,20 +458,31 @@ def usage():
 
 
 def main(argv):
-    if argv == ["--list"]:
-        for name, (_, screen, *manager) in SCENARIOS.items():
+    if argv[:1] == ["--list"] and argv[1:] in ([], ["browser"]):
+        if argv[1:]:
+            # A browser has no window manager to run under.
+            table = {name: row for name, row in SCENARIOS.items() if len(row) == 2}
+            table.update(BROWSER_SCENARIOS)
+        else:
+            table = SCENARIOS
+        for name, (_, screen, *manager) in table.items():
             print(name, screen, *manager)
         return 0
-    if len(argv) < 3 or argv[0] not in SCENARIOS or argv[2] not in LAUNCHERS:
+    if len(argv) < 3 or argv[2] not in LAUNCHERS:
         return usage()
     name, artifacts, kind, args = argv[0], argv[1], argv[2], argv[3:]
+    table = {**SCENARIOS, **BROWSER_SCENARIOS} if kind == "browser" else SCENARIOS
     factory, count = LAUNCHERS[kind]
-    scenario, screen, *manager = SCENARIOS[name]
+    if name not in table or len(args) != count:
+        return usage()
+    scenario, screen, *manager = table[name]
     if manager and kind != manager[0]:
         print(f"FAILED {name}: this scenario runs under the {manager[0]} launcher")
         return 1
-    if len(args) != count:
-        return usage()
+    launcher = factory(*args)
+    # The browser's window is the screen: it is made as large as asked.
+    if hasattr(launcher, "use_screen"):
+        launcher.use_screen(screen)
     artifacts = os.path.join(artifacts, name)
     # Everything is measured against the screen, and nothing else may type
     # into it or take its focus meanwhile.
@@ -450,7 +495,7 @@ def main(argv):
         print(f"FAILED {name}: the display already shows {named_top_windows()}")
         return 1
     try:
-        session = Session(factory(*args), artifacts)
+        session = Session(launcher, artifacts)
     except Failure as failure:
         print(f"FAILED {name} ({kind}): {failure}")
         return 1

@@ -1,7 +1,7 @@
 // The Win32 contract: what a window procedure receives for given platform
 // calls and user input, one table of cases run against every implementation
-// of platform/win32.h — the fake (no display), the Linux layer under Xvfb and
-// the real API under Wine.
+// of platform/win32.h — the fake (no display), the Linux layer under Xvfb,
+// the browser layer in headless Chromium and the real API under Wine.
 //
 // Each case makes its calls, has the user act (through the input agent, which
 // types and moves the mouse with XTest), pumps the queue and compares what
@@ -20,13 +20,19 @@
 
 #include "platform/win32.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 // Which implementation this build runs on.
-enum class Target { kFake, kLinuxLayer, kWin32 };
+enum class Target { kFake, kLinuxLayer, kBrowser, kWin32 };
 
 #if defined(_WIN32)
 constexpr Target kTarget = Target::kWin32;
+#elif defined(__EMSCRIPTEN__)
+constexpr Target kTarget = Target::kBrowser;
 #elif defined(ORVANTH_CONTRACT_FAKE)
 constexpr Target kTarget = Target::kFake;
 #else
@@ -78,7 +84,18 @@ LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's events arrive only while the suite gives the browser its turn.
+void sleepMs(int ms) { emscripten_sleep(static_cast<unsigned>(ms)); }
+
+// The user of the browser suite is the driver of the page (tests/web/contract.js).
+EM_JS(int, browserAgentPresent, (), { return Module.orvanthAgent ? 1 : 0; });
+EM_ASYNC_JS(void, browserAgentAct, (const char* request), {
+    await Module.orvanthAgent(UTF8ToString(request));
+});
+#else
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+#endif
 
 // Takes and dispatches every queued message for about `ms`; messages to no
 // window (and WM_QUIT) are recorded as they are taken.
@@ -256,6 +273,9 @@ bool appliesHere(const Expected& e) {
 class User {
 public:
     User() {
+#ifdef __EMSCRIPTEN__
+        if (browserAgentPresent()) directory_ = "page";
+#endif
         const char* dir = std::getenv("ORVANTH_AGENT_DIR");
         if (dir != nullptr && dir[0] != '\0') directory_ = dir;
 #ifdef _WIN32
@@ -267,6 +287,10 @@ public:
 
     // Sends one request and waits until the agent has carried it out.
     void act(const std::string& request) {
+#ifdef __EMSCRIPTEN__
+        browserAgentAct(request.c_str());
+        return;
+#endif
         const std::string path = directory_ + "/request-" + std::to_string(number_);
         if (std::FILE* file = std::fopen((path + ".tmp").c_str(), "w")) {
             std::fputs(request.c_str(), file);
@@ -606,6 +630,11 @@ TEST_F(Contract, CloseFromTheTitleBar) {
 // --------------------------------------------------------------- display mode
 
 TEST_F(Contract, DisplayModeSwitchAcceptedAndRefused) {
+    if (kTarget == Target::kBrowser) {
+        GTEST_SKIP() << "no meaning in a browser: it grants fullscreen only right after a key "
+                        "or click of the user's, and shows any mode scaled to the screen (the "
+                        "end-to-end scenarios switch it)";
+    }
     // The suite runs on a 1024 x 768 screen, which offers that mode only.
     DEVMODEA mode = {};
     mode.dmSize = sizeof mode;

@@ -1,4 +1,7 @@
-// Glyph outlines into display lists: the geometry half of wglUseFontOutlinesA.
+// Glyph outlines into display lists: the geometry half of wglUseFontOutlinesA,
+// shared by the Linux layer (at run time, into the display list being
+// compiled) and the browser build (at build time, recorded into its glyph
+// data by platform/web/glyphs/make_glyph_data.cpp).
 //
 // FreeType reads the outline in design units; the curves are flattened to
 // segments, the GLU tessellator fills the contours with the non-zero winding
@@ -13,7 +16,7 @@
 
 #include "platform/win32.h"
 
-namespace sdl_layer {
+namespace font_outline {
 
 struct OutlineRequest {
     double deviationUnits;  // chordal deviation in design units, > 0
@@ -29,4 +32,4 @@ unsigned long unicodeFromWindows1252(unsigned long code);
 // open display list and fills `metrics` in em units.
 void compileLoadedGlyph(FT_Face face, const OutlineRequest& request, GLYPHMETRICSFLOAT& metrics);
 
-}  // namespace sdl_layer
+}  // namespace font_outline

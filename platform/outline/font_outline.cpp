@@ -1,4 +1,4 @@
-#include "platform/sdl/font_outline.h"
+#include "platform/outline/font_outline.h"
 
 #include FT_OUTLINE_H
 
@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-namespace sdl_layer {
+namespace font_outline {
 
 namespace {
 
@@ -312,4 +312,4 @@ void compileLoadedGlyph(FT_Face face, const OutlineRequest& request, GLYPHMETRIC
     glTranslatef(metrics.gmfCellIncX, 0.0f, 0.0f);
 }
 
-}  // namespace sdl_layer
+}  // namespace font_outline

@@ -1,0 +1,151 @@
+// Display modes: ChangeDisplaySettingsA over the Fullscreen API, and the
+// placing of the windows that show in a switched mode.
+//
+// [X] a mode given by width, height and bits per pixel (16, 24 or 32): the
+//     page's stage covers the screen, as the display would in that mode
+// [X] the browser's refusal (no user action just before, or fullscreen not
+//     allowed) answers DISP_CHANGE_FAILED, and the caller takes its own path
+// [X] a null record leaves fullscreen and restores the page's layout
+// [X] Escape locked in fullscreen through the Keyboard Lock API where the
+//     browser has it, so that it reaches the program; the browser still
+//     leaves fullscreen on a long press of Escape
+// [X] leaving fullscreen by the browser's own means drops the switched mode;
+//     the windows keep their client size and so receive no WM_SIZE
+// [ ] refresh rates, CDS_TEST and the other flags, several displays
+//
+// A mode is a size of the drawing buffer, not of the screen: a popup made in
+// the switched mode gets a canvas of exactly the mode's size, and the browser
+// scales it to the screen keeping its shape, as a monitor shows a lower mode.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/web/layer.h"
+
+namespace {
+
+using web_layer::state;
+using web_layer::WindowRecord;
+
+// Awaits the browser's answer. The request must come soon after a key press
+// or a click on the page; answering the start-up question is one.
+EM_ASYNC_JS(int, requestStageFullscreen, (), {
+    const stage = document.getElementById('orvanth-stage') || document.body;
+    if (!stage.requestFullscreen) return 0;
+    try {
+        await stage.requestFullscreen({navigationUI: 'hide'});
+    } catch (error) {
+        Module.orvanthFullscreenRefusal = String(error && error.message || error);
+        return 0;
+    }
+    if (navigator.keyboard && navigator.keyboard.lock) {
+        try { await navigator.keyboard.lock(['Escape']); } catch (error) {}
+    }
+    return 1;
+});
+
+EM_JS(void, copyRefusal, (char* buffer, int size), {
+    stringToUTF8(Module.orvanthFullscreenRefusal || 'refused', buffer, size);
+});
+
+EM_ASYNC_JS(void, leaveStageFullscreen, (), {
+    if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    if (!document.fullscreenElement) return;
+    try { await document.exitFullscreen(); } catch (error) {}
+});
+
+EM_JS(void, placeWindowElements, (int number, int fullscreen, int width, int height), {
+    const frame = document.getElementById('orvanth-frame-' + number);
+    const canvas = document.getElementById('orvanth-window-' + number);
+    if (!frame || !canvas) return;
+    if (!fullscreen) {
+        canvas.style.width = width + 'px';
+        canvas.style.height = height + 'px';
+        return;
+    }
+    const stage = document.getElementById('orvanth-stage') || document.body;
+    const place = () => {
+        const screenWidth = stage.clientWidth || window.innerWidth;
+        const screenHeight = stage.clientHeight || window.innerHeight;
+        const scale = Math.min(screenWidth / width, screenHeight / height);
+        const shownWidth = Math.floor(width * scale);
+        const shownHeight = Math.floor(height * scale);
+        frame.style.left = '0px';
+        frame.style.top = '0px';
+        frame.style.width = screenWidth + 'px';
+        frame.style.height = screenHeight + 'px';
+        canvas.style.width = shownWidth + 'px';
+        canvas.style.height = shownHeight + 'px';
+        canvas.style.left = Math.floor((screenWidth - shownWidth) / 2) + 'px';
+        canvas.style.top = Math.floor((screenHeight - shownHeight) / 2) + 'px';
+    };
+    place();
+    // The stage reaches the screen's size a moment after fullscreen is granted.
+    requestAnimationFrame(place);
+});
+
+void placeAll() {
+    for (WindowRecord* window : state().windows) {
+        if (window != nullptr) web_layer::placeCanvas(window);
+    }
+}
+
+EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
+    if (!event->isFullscreen && state().display.haveSwitchedMode) {
+        // The browser left fullscreen by itself (the user's Escape): the
+        // display is back in the desktop mode.
+        state().display.haveSwitchedMode = false;
+        for (WindowRecord* window : state().windows) {
+            if (window != nullptr) window->fullscreen = false;
+        }
+    }
+    placeAll();
+    return EM_FALSE;
+}
+
+bool listeningForFullscreen = false;
+
+}  // namespace
+
+namespace web_layer {
+
+bool displaySwitched() { return state().display.haveSwitchedMode; }
+
+void placeCanvas(WindowRecord* window) {
+    placeWindowElements(window->number, window->fullscreen && displaySwitched() ? 1 : 0,
+                        window->clientWidth, window->clientHeight);
+}
+
+}  // namespace web_layer
+
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
+    web_layer::DisplayState& display = state().display;
+    if (!listeningForFullscreen) {
+        listeningForFullscreen = true;
+        emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
+                                                 onFullscreenChange);
+    }
+    if (mode == nullptr) {
+        const bool wasSwitched = display.haveSwitchedMode;
+        display.haveSwitchedMode = false;
+        if (wasSwitched) leaveStageFullscreen();
+        placeAll();
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    const int width = (mode->dmFields & DM_PELSWIDTH) ? static_cast<int>(mode->dmPelsWidth) : 1024;
+    const int height = (mode->dmFields & DM_PELSHEIGHT) ? static_cast<int>(mode->dmPelsHeight) : 768;
+    const DWORD depth = (mode->dmFields & DM_BITSPERPEL) ? mode->dmBitsPerPel : 32;
+    if (width < 1 || height < 1 || width > 8192 || height > 8192 ||
+        (depth != 16 && depth != 24 && depth != 32)) {
+        return DISP_CHANGE_BADMODE;
+    }
+    if (!display.haveSwitchedMode && !requestStageFullscreen()) {
+        char cause[256];
+        copyRefusal(cause, sizeof cause);
+        web_layer::reportFailure("ChangeDisplaySettingsA", cause);
+        return DISP_CHANGE_FAILED;
+    }
+    display.haveSwitchedMode = true;
+    display.modeWidth = width;
+    display.modeHeight = height;
+    return DISP_CHANGE_SUCCESSFUL;
+}

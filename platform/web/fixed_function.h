@@ -1,0 +1,255 @@
+// The GL 1.1 subset over WebGL: the records of one GL context and the calls
+// the gl_*.cpp files make on each other. Nothing outside platform/web
+// includes it.
+//
+// Exactly the fixed-function GL that Orvanth draws with, no more: immediate
+// mode and display lists, the two matrix stacks, depth test, one positional
+// or directional light with attenuation, materials and colour material,
+// smooth shading, polygon modes (lines as the polygons' edges), point size,
+// glPushAttrib/glPopAttrib for the list base, and GLU's perspective and
+// sphere (glu.cpp). Every vertex is lit as the fixed-function pipeline lights
+// it (per vertex, in eye space, infinite viewer), in a WebGL 1 shader.
+//
+// Any other call of the GL 1.1 API, or a value of a call of the subset that
+// is not in it, is written once to the console's error stream with its name
+// (reportUnsupported) and otherwise ignored. GL 1.1 calls that the subset
+// does not define at all fail the link instead; those that are WebGL calls
+// too (glScissor, glBlendFunc, glColorMask, ...) reach WebGL as they are.
+//
+// The files: gl_state.cpp (capabilities, light, material, the small state
+// calls, reporting), gl_matrices.cpp (matrix stacks), gl_vertices.cpp
+// (glBegin/glEnd and the vertex attributes, the polygons' triangles and
+// edges), gl_lists.cpp (display lists), gl_renderer.cpp (the WebGL program,
+// buffers and draws), glu.cpp.
+#pragma once
+
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gl.h"
+
+namespace web_gl {
+
+struct Matrix {
+    float m[16];  // column by column, as GL keeps it
+};
+
+Matrix identity();
+Matrix multiply(const Matrix& a, const Matrix& b);
+// The inverse transpose of the upper 3 x 3, for normals (column-major 3 x 3).
+void normalMatrix(const Matrix& modelView, float out[9]);
+
+constexpr int kModelViewDepth = 32;
+constexpr int kProjectionDepth = 4;
+constexpr int kAttribDepth = 16;
+constexpr int kLights = 8;
+
+struct Vertex {
+    float position[3];
+    float normal[3];
+    std::uint8_t colour[4];
+};
+
+// One glBegin/glEnd: its vertices, and the index lists that draw it
+// filled (triangles) or in line mode (the polygons' edges). Points and
+// lines draw their vertices as they are.
+struct Batch {
+    GLenum mode;               // as given to glBegin
+    std::uint32_t firstVertex;
+    std::uint32_t vertexCount;
+    std::uint32_t firstFill;   // in indices
+    std::uint32_t fillCount;
+    std::uint32_t firstEdge;
+    std::uint32_t edgeCount;
+    // In a display list: whether glNormal/glColor came between glBegin and
+    // glEnd. If not, the vertices take the current normal or colour of the
+    // moment the list runs, as in GL.
+    bool ownNormals;
+    bool ownColours;
+};
+
+bool isPolygon(GLenum mode);
+
+// Appends the triangles and the edges of the polygons of `mode` made of
+// `count` vertices numbered from `first`.
+void polygonIndices(GLenum mode, std::uint32_t first, std::uint32_t count,
+                    std::vector<std::uint16_t>& fill, std::vector<std::uint16_t>& edges);
+
+struct Light {
+    float ambient[4];
+    float diffuse[4];
+    float specular[4];
+    float position[4];  // in eye space, as transformed when it was set
+    float attenuation[3];
+    bool enabled;
+};
+
+struct Material {
+    float ambient[4];
+    float diffuse[4];
+    float specular[4];
+    float emission[4];
+    float shininess;
+};
+
+enum class ListOp : std::uint8_t {
+    kColour,
+    kNormal,
+    kMultiply,  // the current matrix times `matrix`
+    kLoadIdentity,
+    kPushMatrix,
+    kPopMatrix,
+    kDraw,      // batch `index` of the list
+    kCallList,  // list `index`
+    kEnable,
+    kDisable,
+    kPointSize,
+};
+
+struct ListCommand {
+    ListOp op;
+    GLenum value;
+    std::uint32_t index;
+    float data[16];
+};
+
+// A compiled display list: its commands, and the vertices and indices of its
+// batches in buffers of their own, uploaded once when the list is ended.
+struct DisplayList {
+    bool reserved;  // named by glGenLists and not deleted since
+    bool defined;   // compiled at least once
+    std::vector<ListCommand> commands;
+    std::vector<Batch> batches;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+    GLuint vertexBuffer;
+    GLuint indexBuffer;
+};
+
+struct AttribFrame {
+    GLbitfield mask;
+    GLuint listBase;
+};
+
+// The uniforms as last given to the program, so that a draw sends only
+// what changed.
+struct UniformCache {
+    bool valid;
+    float modelView[16];
+    float projection[16];
+    float normalMatrix[9];
+    float values[64];
+};
+
+struct Renderer {
+    bool ready;
+    GLuint program;
+    GLuint streamVertexBuffer;
+    GLuint streamIndexBuffer;
+    GLint attribPosition;
+    GLint attribNormal;
+    GLint attribColour;
+    GLint uniformModelView;
+    GLint uniformProjection;
+    GLint uniformNormalMatrix;
+    GLint uniformValues;  // vec4 array: the lighting and point state
+    UniformCache cache;
+    GLuint boundVertexBuffer;
+    GLuint boundIndexBuffer;
+};
+
+// The fixed-function state of one context.
+struct FixedState {
+    GLenum matrixMode;
+    Matrix modelView[kModelViewDepth];
+    int modelViewTop;
+    Matrix projection[kProjectionDepth];
+    int projectionTop;
+
+    float colour[4];
+    float normal[3];
+
+    bool depthTest;
+    bool lighting;
+    bool colourMaterial;
+    bool normalize;
+    Light lights[kLights];
+    float modelAmbient[4];
+    Material material;
+    GLenum colourMaterialMode;
+    GLenum polygonModeFront;
+    GLenum polygonModeBack;
+    float pointSize;
+
+    // Between glBegin and glEnd: the mode, and the vertices so far.
+    bool inBegin;
+    GLenum beginMode;
+    std::vector<Vertex> pending;
+    bool pendingOwnNormals;
+    bool pendingOwnColours;
+    std::vector<std::uint16_t> scratchFill;
+    std::vector<std::uint16_t> scratchEdges;
+
+    // Display lists: slot n - 1 is list n; compiling is the list being made.
+    std::vector<DisplayList> lists;
+    GLuint compiling;
+    float savedColour[4];  // current colour and normal while compiling:
+    float savedNormal[3];  // GL_COMPILE leaves them as they were
+    GLuint listBase;
+    int callDepth;
+    AttribFrame attribStack[kAttribDepth];
+    int attribTop;
+
+    GLenum error;
+    Renderer renderer;
+};
+
+}  // namespace web_gl
+
+namespace web_layer {
+
+// A WGL context: its WebGL context and the fixed-function state over it.
+struct GlContextRecord {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl;
+    web_gl::FixedState gl;
+};
+
+}  // namespace web_layer
+
+namespace web_gl {
+
+// The state of the current context, null when none is current.
+FixedState* current();
+// Sets the defaults of GL 1.1 in a new context's state.
+void initialiseState(FixedState& gl);
+// Writes "glCall: what (value)" once for each distinct call and value.
+void reportUnsupported(const char* call, const char* what, GLenum value);
+void reportUnsupportedCall(const char* call);
+// Records a GL error, as glGetError will tell it.
+void setError(GLenum error);
+
+Matrix& currentMatrix(FixedState& gl);
+void multiplyCurrent(FixedState& gl, const Matrix& m);
+
+// gl_renderer.cpp: draws the vertices and indices of one batch with the state
+// of now; `vertexBuffer` 0 streams them from `vertices` and `indices`.
+bool prepareRenderer(FixedState& gl);
+void releaseRenderer(FixedState& gl);
+void drawBatch(FixedState& gl, const Batch& batch, const Vertex* vertices,
+               const std::uint16_t* indices, std::size_t indexCount, GLuint vertexBuffer,
+               GLuint indexBuffer);
+void uploadList(FixedState& gl, DisplayList& list);
+void deleteListBuffers(DisplayList& list);
+// The material's ambient and diffuse follow glColor while colour material is on.
+void trackColour(FixedState& gl);
+
+// gl_lists.cpp
+bool compilingList(const FixedState& gl);
+void recordCommand(FixedState& gl, const ListCommand& command);
+// Adds one glBegin/glEnd to the list being compiled, with its triangles and edges.
+void recordBatch(FixedState& gl, const Batch& batch, const std::vector<Vertex>& vertices);
+void deleteAllLists(FixedState& gl);
+
+}  // namespace web_gl

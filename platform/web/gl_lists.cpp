@@ -1,0 +1,235 @@
+// Display lists of the GL subset: names, compiling, and running them.
+//
+// [X] glGenLists, glDeleteLists, glIsList, glNewList with GL_COMPILE,
+//     glEndList, glCallList, glCallLists (unsigned byte, unsigned short,
+//     int and unsigned int names) and glListBase
+// [X] recorded: glBegin/glEnd batches, glColor, glNormal, the matrix calls
+//     (glTranslate, glRotate, glScale, glMultMatrix, glLoadIdentity,
+//     glPushMatrix, glPopMatrix), glEnable/glDisable, glPointSize and nested
+//     glCallList(s); each batch's vertices go to the GPU once, when the list
+//     is ended, and are drawn from there every time the list runs
+// [ ] GL_COMPILE_AND_EXECUTE; any other call made while compiling runs at
+//     once and is reported
+// [ ] lists shared between contexts (wglShareLists)
+#include <cstring>
+
+#include "platform/web/fixed_function.h"
+
+namespace web_gl {
+
+namespace {
+
+constexpr int kMaxCallDepth = 64;
+
+DisplayList* listNamed(FixedState& gl, GLuint name) {
+    if (name == 0 || name > gl.lists.size()) return nullptr;
+    return &gl.lists[name - 1];
+}
+
+void runList(FixedState& gl, GLuint name);
+
+void runCommand(FixedState& gl, DisplayList& list, const ListCommand& command) {
+    switch (command.op) {
+        case ListOp::kColour:
+            std::memcpy(gl.colour, command.data, sizeof gl.colour);
+            trackColour(gl);
+            return;
+        case ListOp::kNormal: std::memcpy(gl.normal, command.data, sizeof gl.normal); return;
+        case ListOp::kMultiply: {
+            Matrix m;
+            std::memcpy(m.m, command.data, sizeof m.m);
+            multiplyCurrent(gl, m);
+            return;
+        }
+        case ListOp::kLoadIdentity: currentMatrix(gl) = identity(); return;
+        case ListOp::kPushMatrix: glPushMatrix(); return;
+        case ListOp::kPopMatrix: glPopMatrix(); return;
+        case ListOp::kDraw: {
+            const Batch& batch = list.batches[command.index];
+            drawBatch(gl, batch, list.vertices.data(), list.indices.data(), list.indices.size(),
+                      list.vertexBuffer, list.indexBuffer);
+            return;
+        }
+        case ListOp::kCallList: runList(gl, command.index); return;
+        case ListOp::kEnable: glEnable(command.value); return;
+        case ListOp::kDisable: glDisable(command.value); return;
+        case ListOp::kPointSize: glPointSize(command.data[0]); return;
+    }
+}
+
+void runList(FixedState& gl, GLuint name) {
+    DisplayList* list = listNamed(gl, name);
+    if (list == nullptr || !list->defined) return;
+    if (gl.callDepth >= kMaxCallDepth) return;
+    ++gl.callDepth;
+    for (const ListCommand& command : list->commands) runCommand(gl, *list, command);
+    --gl.callDepth;
+}
+
+// Within a list being compiled a call of a list is recorded, not run.
+void callList(FixedState& gl, GLuint name) {
+    if (compilingList(gl)) {
+        ListCommand command = {};
+        command.op = ListOp::kCallList;
+        command.index = name;
+        recordCommand(gl, command);
+        return;
+    }
+    runList(gl, name);
+}
+
+void clearList(DisplayList& list) {
+    deleteListBuffers(list);
+    list.defined = false;
+    list.commands.clear();
+    list.batches.clear();
+    list.vertices.clear();
+    list.indices.clear();
+}
+
+}  // namespace
+
+bool compilingList(const FixedState& gl) { return gl.compiling != 0; }
+
+void recordCommand(FixedState& gl, const ListCommand& command) {
+    DisplayList* list = listNamed(gl, gl.compiling);
+    if (list != nullptr) list->commands.push_back(command);
+}
+
+void recordBatch(FixedState& gl, const Batch& given, const std::vector<Vertex>& vertices) {
+    DisplayList* list = listNamed(gl, gl.compiling);
+    if (list == nullptr) return;
+    if (list->vertices.size() + vertices.size() > 0xFFFF) {
+        reportUnsupported("glEndList", "more vertices in one display list than", 0xFFFF);
+        return;
+    }
+    Batch batch = given;
+    batch.firstVertex = 0;
+    const std::uint32_t base = static_cast<std::uint32_t>(list->vertices.size());
+    list->vertices.insert(list->vertices.end(), vertices.begin(), vertices.end());
+    std::vector<std::uint16_t> fillIndices;
+    std::vector<std::uint16_t> edgeIndices;
+    polygonIndices(batch.mode, base, batch.vertexCount, fillIndices, edgeIndices);
+    // Points and lines are drawn from their vertices; keep where they start.
+    batch.firstVertex = base;
+    batch.firstFill = static_cast<std::uint32_t>(list->indices.size());
+    batch.fillCount = static_cast<std::uint32_t>(fillIndices.size());
+    list->indices.insert(list->indices.end(), fillIndices.begin(), fillIndices.end());
+    batch.firstEdge = static_cast<std::uint32_t>(list->indices.size());
+    batch.edgeCount = static_cast<std::uint32_t>(edgeIndices.size());
+    list->indices.insert(list->indices.end(), edgeIndices.begin(), edgeIndices.end());
+    ListCommand command = {};
+    command.op = ListOp::kDraw;
+    command.index = static_cast<std::uint32_t>(list->batches.size());
+    list->batches.push_back(batch);
+    list->commands.push_back(command);
+}
+
+void deleteAllLists(FixedState& gl) {
+    for (DisplayList& list : gl.lists) clearList(list);
+    gl.lists.clear();
+}
+
+}  // namespace web_gl
+
+using web_gl::FixedState;
+
+GLuint glGenLists(GLsizei range) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr || range <= 0) return 0;
+    const std::size_t wanted = static_cast<std::size_t>(range);
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < gl->lists.size(); ++i) {
+        run = gl->lists[i].reserved ? 0 : run + 1;
+        if (run == wanted) {
+            for (std::size_t k = i + 1 - wanted; k <= i; ++k) gl->lists[k].reserved = true;
+            return static_cast<GLuint>(i + 2 - wanted);
+        }
+    }
+    // The free names at the end, and as many new ones as are still missing.
+    const std::size_t first = gl->lists.size() - run;
+    gl->lists.resize(first + wanted);
+    for (std::size_t k = first; k < first + wanted; ++k) gl->lists[k].reserved = true;
+    return static_cast<GLuint>(first + 1);
+}
+
+void glDeleteLists(GLuint list, GLsizei range) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr || range < 0) return;
+    for (GLsizei i = 0; i < range; ++i) {
+        const GLuint name = list + static_cast<GLuint>(i);
+        if (name == 0 || name > gl->lists.size()) continue;
+        web_gl::DisplayList& record = gl->lists[name - 1];
+        web_gl::deleteListBuffers(record);
+        record = web_gl::DisplayList{};
+    }
+}
+
+GLboolean glIsList(GLuint list) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr || list == 0 || list > gl->lists.size()) return GL_FALSE;
+    return gl->lists[list - 1].defined ? GL_TRUE : GL_FALSE;
+}
+
+void glNewList(GLuint list, GLenum mode) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    if (list == 0) return web_gl::setError(GL_INVALID_VALUE);
+    if (gl->compiling != 0 || gl->inBegin) return web_gl::setError(GL_INVALID_OPERATION);
+    if (mode != GL_COMPILE) {
+        web_gl::reportUnsupported("glNewList", "mode", mode);
+        return web_gl::setError(GL_INVALID_ENUM);
+    }
+    if (list > gl->lists.size()) gl->lists.resize(list);
+    web_gl::DisplayList& record = gl->lists[list - 1];
+    web_gl::deleteListBuffers(record);
+    record.commands.clear();
+    record.batches.clear();
+    record.vertices.clear();
+    record.indices.clear();
+    record.reserved = true;
+    record.defined = false;
+    gl->compiling = list;
+    std::memcpy(gl->savedColour, gl->colour, sizeof gl->colour);
+    std::memcpy(gl->savedNormal, gl->normal, sizeof gl->normal);
+}
+
+void glEndList() {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    if (gl->compiling == 0 || gl->inBegin) return web_gl::setError(GL_INVALID_OPERATION);
+    web_gl::DisplayList& record = gl->lists[gl->compiling - 1];
+    gl->compiling = 0;
+    std::memcpy(gl->colour, gl->savedColour, sizeof gl->colour);
+    std::memcpy(gl->normal, gl->savedNormal, sizeof gl->normal);
+    web_gl::uploadList(*gl, record);
+    record.defined = true;
+}
+
+void glCallList(GLuint list) {
+    FixedState* gl = web_gl::current();
+    if (gl != nullptr) web_gl::callList(*gl, list);
+}
+
+void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr || n <= 0 || lists == nullptr) return;
+    for (GLsizei i = 0; i < n; ++i) {
+        GLuint offset = 0;
+        switch (type) {
+            case GL_UNSIGNED_BYTE: offset = static_cast<const GLubyte*>(lists)[i]; break;
+            case GL_UNSIGNED_SHORT: offset = static_cast<const GLushort*>(lists)[i]; break;
+            case GL_INT: offset = static_cast<GLuint>(static_cast<const GLint*>(lists)[i]); break;
+            case GL_UNSIGNED_INT: offset = static_cast<const GLuint*>(lists)[i]; break;
+            default:
+                web_gl::reportUnsupported("glCallLists", "type", type);
+                return web_gl::setError(GL_INVALID_ENUM);
+        }
+        web_gl::callList(*gl, gl->listBase + offset);
+    }
+}
+
+void glListBase(GLuint base) {
+    FixedState* gl = web_gl::current();
+    if (gl != nullptr) gl->listBase = base;
+}

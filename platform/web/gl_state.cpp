@@ -1,0 +1,486 @@
+// The GL subset's state calls: capabilities, the light and the materials,
+// polygon mode, point size, the attribute stack, the calls that go straight
+// to WebGL, the queries, and the report of what the subset does not have.
+//
+// [X] glEnable/glDisable/glIsEnabled: GL_DEPTH_TEST, GL_LIGHTING,
+//     GL_LIGHT0-7, GL_COLOR_MATERIAL, GL_NORMALIZE, GL_CULL_FACE
+// [X] glLightfv/glLightf: GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_POSITION
+//     (taken into eye space by the model-view matrix of the call), the three
+//     attenuations; one light lit at a time (the lowest enabled)
+// [X] glLightModelf/fv: GL_LIGHT_MODEL_AMBIENT, GL_LIGHT_MODEL_TWO_SIDE 0,
+//     GL_LIGHT_MODEL_LOCAL_VIEWER 0
+// [X] glMaterialfv/f for GL_FRONT and GL_FRONT_AND_BACK: ambient, diffuse,
+//     specular, emission, shininess, ambient-and-diffuse; glColorMaterial
+//     for ambient, diffuse or both
+// [X] glShadeModel(GL_SMOOTH), glPolygonMode GL_FILL and GL_LINE (the same
+//     for front and back faces), glPointSize, glLineWidth, glHint (a hint)
+// [X] glPushAttrib/glPopAttrib with GL_LIST_BIT
+// [X] glClear, glClearColor, glClearDepth, glDepthFunc, glDepthMask,
+//     glViewport, glCullFace, glFrontFace, glFlush, glFinish, glReadPixels
+//     (GL_RGBA, GL_UNSIGNED_BYTE): WebGL's own
+// [X] glGetError, glGetString, glGetFloatv/glGetIntegerv for the matrices,
+//     the viewport and the list base
+// [ ] spot lights, two-sided lighting, a local viewer, several lights at
+//     once, GL_FLAT shading, GL_POINT polygon mode, fog, textures, blending
+//     through this subset, the other attribute bits
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/web/fixed_function.h"
+#include "platform/web/layer.h"
+#include "platform/web/webgl.h"
+
+namespace web_gl {
+
+namespace {
+
+void copy4(float* to, float a, float b, float c, float d) {
+    to[0] = a;
+    to[1] = b;
+    to[2] = c;
+    to[3] = d;
+}
+
+// GL's names for the values that come up; any other is shown in hex.
+const char* enumName(GLenum value) {
+    switch (value) {
+        case GL_FOG: return "GL_FOG";
+        case GL_TEXTURE_2D: return "GL_TEXTURE_2D";
+        case GL_BLEND: return "GL_BLEND";
+        case GL_ALPHA_TEST: return "GL_ALPHA_TEST";
+        case GL_STENCIL_TEST: return "GL_STENCIL_TEST";
+        case GL_LINE_SMOOTH: return "GL_LINE_SMOOTH";
+        case GL_POINT_SMOOTH: return "GL_POINT_SMOOTH";
+        case GL_POLYGON_SMOOTH: return "GL_POLYGON_SMOOTH";
+        case GL_SCISSOR_TEST: return "GL_SCISSOR_TEST";
+        case GL_FLAT: return "GL_FLAT";
+        case GL_POINT: return "GL_POINT";
+        case GL_SPOT_DIRECTION: return "GL_SPOT_DIRECTION";
+        case GL_SPOT_CUTOFF: return "GL_SPOT_CUTOFF";
+        case GL_SPOT_EXPONENT: return "GL_SPOT_EXPONENT";
+        case GL_COMPILE_AND_EXECUTE: return "GL_COMPILE_AND_EXECUTE";
+        case GL_TEXTURE: return "GL_TEXTURE";
+        case GL_BACK: return "GL_BACK";
+        case GL_SPECULAR: return "GL_SPECULAR";
+        case GL_EMISSION: return "GL_EMISSION";
+        case GL_CURRENT_BIT: return "GL_CURRENT_BIT";
+        case GL_ENABLE_BIT: return "GL_ENABLE_BIT";
+        case GL_LIGHTING_BIT: return "GL_LIGHTING_BIT";
+        case GL_POLYGON_BIT: return "GL_POLYGON_BIT";
+        case GL_TRANSFORM_BIT: return "GL_TRANSFORM_BIT";
+        case GL_LIGHT_MODEL_TWO_SIDE: return "GL_LIGHT_MODEL_TWO_SIDE";
+        case GL_LIGHT_MODEL_LOCAL_VIEWER: return "GL_LIGHT_MODEL_LOCAL_VIEWER";
+        default: return nullptr;
+    }
+}
+
+std::set<std::pair<std::string, std::string>>& reported() {
+    static std::set<std::pair<std::string, std::string>> seen;
+    return seen;
+}
+
+Light* lightOf(GLenum light, const char* call) {
+    FixedState* gl = current();
+    if (gl == nullptr) return nullptr;
+    if (light < GL_LIGHT0 || light >= GL_LIGHT0 + kLights) {
+        reportUnsupported(call, "light", light);
+        setError(GL_INVALID_ENUM);
+        return nullptr;
+    }
+    return &gl->lights[light - GL_LIGHT0];
+}
+
+// Capabilities: true when this subset knows `cap`.
+bool setCapability(FixedState& gl, GLenum cap, bool on) {
+    if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + kLights) {
+        gl.lights[cap - GL_LIGHT0].enabled = on;
+        int count = 0;
+        for (const Light& light : gl.lights) count += light.enabled ? 1 : 0;
+        if (count > 1) reportUnsupported(on ? "glEnable" : "glDisable", "a second light", cap);
+        return true;
+    }
+    switch (cap) {
+        case GL_DEPTH_TEST:
+            gl.depthTest = on;
+            if (on) emscripten_glEnable(cap); else emscripten_glDisable(cap);
+            return true;
+        case GL_CULL_FACE:
+            if (on) emscripten_glEnable(cap); else emscripten_glDisable(cap);
+            return true;
+        case GL_LIGHTING: gl.lighting = on; return true;
+        case GL_NORMALIZE: gl.normalize = on; return true;
+        case GL_COLOR_MATERIAL:
+            gl.colourMaterial = on;
+            if (on) trackColour(gl);
+            return true;
+        default: return false;
+    }
+}
+
+void capability(GLenum cap, bool on) {
+    FixedState* gl = current();
+    if (gl == nullptr) return;
+    if (compilingList(*gl)) {
+        ListCommand command = {};
+        command.op = on ? ListOp::kEnable : ListOp::kDisable;
+        command.value = cap;
+        recordCommand(*gl, command);
+        return;
+    }
+    if (!setCapability(*gl, cap, on)) {
+        reportUnsupported(on ? "glEnable" : "glDisable", "capability", cap);
+        setError(GL_INVALID_ENUM);
+    }
+}
+
+}  // namespace
+
+FixedState* current() {
+    web_layer::GlContextRecord* record = web_layer::state().gl.current;
+    return record != nullptr ? &record->gl : nullptr;
+}
+
+void initialiseState(FixedState& gl) {
+    gl.matrixMode = GL_MODELVIEW;
+    gl.modelView[0] = identity();
+    gl.modelViewTop = 0;
+    gl.projection[0] = identity();
+    gl.projectionTop = 0;
+    copy4(gl.colour, 1.0f, 1.0f, 1.0f, 1.0f);
+    gl.normal[0] = 0.0f;
+    gl.normal[1] = 0.0f;
+    gl.normal[2] = 1.0f;
+    gl.depthTest = false;
+    gl.lighting = false;
+    gl.colourMaterial = false;
+    gl.normalize = false;
+    for (int i = 0; i < kLights; ++i) {
+        Light& light = gl.lights[i];
+        copy4(light.ambient, 0.0f, 0.0f, 0.0f, 1.0f);
+        const float lit = i == 0 ? 1.0f : 0.0f;
+        copy4(light.diffuse, lit, lit, lit, 1.0f);
+        copy4(light.specular, lit, lit, lit, 1.0f);
+        copy4(light.position, 0.0f, 0.0f, 1.0f, 0.0f);
+        light.attenuation[0] = 1.0f;
+        light.attenuation[1] = 0.0f;
+        light.attenuation[2] = 0.0f;
+        light.enabled = false;
+    }
+    copy4(gl.modelAmbient, 0.2f, 0.2f, 0.2f, 1.0f);
+    copy4(gl.material.ambient, 0.2f, 0.2f, 0.2f, 1.0f);
+    copy4(gl.material.diffuse, 0.8f, 0.8f, 0.8f, 1.0f);
+    copy4(gl.material.specular, 0.0f, 0.0f, 0.0f, 1.0f);
+    copy4(gl.material.emission, 0.0f, 0.0f, 0.0f, 1.0f);
+    gl.material.shininess = 0.0f;
+    gl.colourMaterialMode = GL_AMBIENT_AND_DIFFUSE;
+    gl.polygonModeFront = GL_FILL;
+    gl.polygonModeBack = GL_FILL;
+    gl.pointSize = 1.0f;
+    gl.inBegin = false;
+    gl.compiling = 0;
+    gl.listBase = 0;
+    gl.callDepth = 0;
+    gl.attribTop = 0;
+    gl.error = GL_NO_ERROR;
+}
+
+void reportUnsupported(const char* call, const char* what, GLenum value) {
+    char shown[64];
+    const char* name = enumName(value);
+    if (name != nullptr) {
+        std::snprintf(shown, sizeof shown, "%s", name);
+    } else {
+        std::snprintf(shown, sizeof shown, "0x%04X", static_cast<unsigned>(value));
+    }
+    std::string key = std::string(what) + " " + shown;
+    if (!reported().insert({call, key}).second) return;
+    char cause[160];
+    std::snprintf(cause, sizeof cause, "%s %s is not in this GL subset", what, shown);
+    web_layer::reportFailure(call, cause);
+}
+
+void reportUnsupportedCall(const char* call) {
+    if (!reported().insert({call, ""}).second) return;
+    web_layer::reportFailure(call, "this call is not in this GL subset");
+}
+
+void setError(GLenum error) {
+    FixedState* gl = current();
+    if (gl != nullptr && gl->error == GL_NO_ERROR) gl->error = error;
+}
+
+void trackColour(FixedState& gl) {
+    if (!gl.colourMaterial) return;
+    switch (gl.colourMaterialMode) {
+        case GL_AMBIENT: std::memcpy(gl.material.ambient, gl.colour, sizeof gl.colour); return;
+        case GL_DIFFUSE: std::memcpy(gl.material.diffuse, gl.colour, sizeof gl.colour); return;
+        default:
+            std::memcpy(gl.material.ambient, gl.colour, sizeof gl.colour);
+            std::memcpy(gl.material.diffuse, gl.colour, sizeof gl.colour);
+            return;
+    }
+}
+
+}  // namespace web_gl
+
+using web_gl::FixedState;
+
+void glEnable(GLenum cap) { web_gl::capability(cap, true); }
+void glDisable(GLenum cap) { web_gl::capability(cap, false); }
+
+GLboolean glIsEnabled(GLenum cap) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return GL_FALSE;
+    if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + web_gl::kLights) {
+        return gl->lights[cap - GL_LIGHT0].enabled ? GL_TRUE : GL_FALSE;
+    }
+    switch (cap) {
+        case GL_DEPTH_TEST: return gl->depthTest ? GL_TRUE : GL_FALSE;
+        case GL_LIGHTING: return gl->lighting ? GL_TRUE : GL_FALSE;
+        case GL_COLOR_MATERIAL: return gl->colourMaterial ? GL_TRUE : GL_FALSE;
+        case GL_NORMALIZE: return gl->normalize ? GL_TRUE : GL_FALSE;
+        default:
+            web_gl::reportUnsupported("glIsEnabled", "capability", cap);
+            return GL_FALSE;
+    }
+}
+
+void glLightfv(GLenum light, GLenum name, const GLfloat* params) {
+    web_gl::Light* l = web_gl::lightOf(light, "glLightfv");
+    if (l == nullptr || params == nullptr) return;
+    switch (name) {
+        case GL_AMBIENT: std::memcpy(l->ambient, params, sizeof l->ambient); return;
+        case GL_DIFFUSE: std::memcpy(l->diffuse, params, sizeof l->diffuse); return;
+        case GL_SPECULAR: std::memcpy(l->specular, params, sizeof l->specular); return;
+        case GL_POSITION: {
+            const web_gl::Matrix& mv = web_gl::current()->modelView[web_gl::current()->modelViewTop];
+            for (int row = 0; row < 4; ++row) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k) sum += mv.m[k * 4 + row] * params[k];
+                l->position[row] = sum;
+            }
+            return;
+        }
+        case GL_CONSTANT_ATTENUATION:
+        case GL_LINEAR_ATTENUATION:
+        case GL_QUADRATIC_ATTENUATION:
+            l->attenuation[name - GL_CONSTANT_ATTENUATION] = params[0];
+            return;
+        case GL_SPOT_CUTOFF:
+            if (params[0] == 180.0f) return;  // no spot: GL's default
+            [[fallthrough]];
+        default:
+            web_gl::reportUnsupported("glLightfv", "parameter", name);
+            return;
+    }
+}
+
+void glLightf(GLenum light, GLenum name, GLfloat param) { glLightfv(light, name, &param); }
+
+void glLightModelfv(GLenum name, const GLfloat* params) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr || params == nullptr) return;
+    switch (name) {
+        case GL_LIGHT_MODEL_AMBIENT: std::memcpy(gl->modelAmbient, params, sizeof gl->modelAmbient); return;
+        case GL_LIGHT_MODEL_TWO_SIDE:
+        case GL_LIGHT_MODEL_LOCAL_VIEWER:
+            if (params[0] != 0.0f) web_gl::reportUnsupported("glLightModelfv", "parameter", name);
+            return;
+        default: web_gl::reportUnsupported("glLightModelfv", "parameter", name); return;
+    }
+}
+
+void glLightModelf(GLenum name, GLfloat param) { glLightModelfv(name, &param); }
+
+void glMaterialfv(GLenum face, GLenum name, const GLfloat* params) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr || params == nullptr) return;
+    if (web_gl::compilingList(*gl)) web_gl::reportUnsupported("glMaterialfv", "in a display list", 0);
+    // One-sided lighting lights back faces with the front material.
+    if (face == GL_BACK) return;
+    if (face != GL_FRONT && face != GL_FRONT_AND_BACK) {
+        return web_gl::reportUnsupported("glMaterialfv", "face", face);
+    }
+    web_gl::Material& m = gl->material;
+    switch (name) {
+        case GL_AMBIENT: std::memcpy(m.ambient, params, sizeof m.ambient); return;
+        case GL_DIFFUSE: std::memcpy(m.diffuse, params, sizeof m.diffuse); return;
+        case GL_SPECULAR: std::memcpy(m.specular, params, sizeof m.specular); return;
+        case GL_EMISSION: std::memcpy(m.emission, params, sizeof m.emission); return;
+        case GL_SHININESS: m.shininess = params[0]; return;
+        case GL_AMBIENT_AND_DIFFUSE:
+            std::memcpy(m.ambient, params, sizeof m.ambient);
+            std::memcpy(m.diffuse, params, sizeof m.diffuse);
+            return;
+        default: web_gl::reportUnsupported("glMaterialfv", "parameter", name); return;
+    }
+}
+
+void glMaterialf(GLenum face, GLenum name, GLfloat param) { glMaterialfv(face, name, &param); }
+
+void glColorMaterial(GLenum face, GLenum mode) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    if (face != GL_FRONT_AND_BACK && face != GL_FRONT) web_gl::reportUnsupported("glColorMaterial", "face", face);
+    if (mode != GL_AMBIENT && mode != GL_DIFFUSE && mode != GL_AMBIENT_AND_DIFFUSE) {
+        return web_gl::reportUnsupported("glColorMaterial", "mode", mode);
+    }
+    gl->colourMaterialMode = mode;
+    web_gl::trackColour(*gl);
+}
+
+void glShadeModel(GLenum mode) {
+    if (mode != GL_SMOOTH) web_gl::reportUnsupported("glShadeModel", "mode", mode);
+}
+
+void glPolygonMode(GLenum face, GLenum mode) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    if (mode != GL_FILL && mode != GL_LINE) {
+        web_gl::reportUnsupported("glPolygonMode", "mode", mode);
+        return web_gl::setError(GL_INVALID_ENUM);
+    }
+    if (face == GL_FRONT || face == GL_FRONT_AND_BACK) gl->polygonModeFront = mode;
+    if (face == GL_BACK || face == GL_FRONT_AND_BACK) gl->polygonModeBack = mode;
+}
+
+void glPointSize(GLfloat size) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    if (size <= 0.0f) return web_gl::setError(GL_INVALID_VALUE);
+    if (web_gl::compilingList(*gl)) {
+        web_gl::ListCommand command = {};
+        command.op = web_gl::ListOp::kPointSize;
+        command.data[0] = size;
+        web_gl::recordCommand(*gl, command);
+        return;
+    }
+    gl->pointSize = size;
+}
+
+void glLineWidth(GLfloat width) {
+    if (web_gl::current() != nullptr) emscripten_glLineWidth(width);
+}
+
+void glHint(GLenum target, GLenum mode) {
+    // Only a hint: WebGL interpolates in perspective, the nicest there is.
+    (void)target;
+    (void)mode;
+}
+
+void glPushAttrib(GLbitfield mask) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    if ((mask & ~static_cast<GLbitfield>(GL_LIST_BIT)) != 0) {
+        web_gl::reportUnsupported("glPushAttrib", "attribute bits", mask & ~GL_LIST_BIT);
+    }
+    if (gl->attribTop >= web_gl::kAttribDepth) return web_gl::setError(GL_STACK_OVERFLOW);
+    gl->attribStack[gl->attribTop++] = web_gl::AttribFrame{mask, gl->listBase};
+}
+
+void glPopAttrib() {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    if (gl->attribTop == 0) return web_gl::setError(GL_STACK_UNDERFLOW);
+    const web_gl::AttribFrame& frame = gl->attribStack[--gl->attribTop];
+    if (frame.mask & GL_LIST_BIT) gl->listBase = frame.listBase;
+}
+
+void glClear(GLbitfield mask) {
+    if (web_gl::current() != nullptr) emscripten_glClear(mask);
+}
+void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
+    if (web_gl::current() != nullptr) emscripten_glClearColor(r, g, b, a);
+}
+void glClearDepth(GLclampd depth) {
+    if (web_gl::current() != nullptr) emscripten_glClearDepthf(static_cast<float>(depth));
+}
+void glDepthFunc(GLenum func) {
+    if (web_gl::current() != nullptr) emscripten_glDepthFunc(func);
+}
+void glDepthMask(GLboolean flag) {
+    if (web_gl::current() != nullptr) emscripten_glDepthMask(flag);
+}
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    // Size messages can come before a context exists (a popup learns its
+    // size inside CreateWindowExA); GL then has nothing to set.
+    if (web_gl::current() != nullptr) emscripten_glViewport(x, y, width, height);
+}
+void glCullFace(GLenum mode) {
+    if (web_gl::current() != nullptr) emscripten_glCullFace(mode);
+}
+void glFrontFace(GLenum mode) {
+    if (web_gl::current() != nullptr) emscripten_glFrontFace(mode);
+}
+void glFlush() {
+    if (web_gl::current() != nullptr) emscripten_glFlush();
+}
+void glFinish() {
+    if (web_gl::current() != nullptr) emscripten_glFinish();
+}
+
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                  GLvoid* pixels) {
+    if (format != GL_RGBA || type != GL_UNSIGNED_BYTE) {
+        web_gl::reportUnsupported("glReadPixels", "format", format);
+        return;
+    }
+    if (web_gl::current() == nullptr) return;
+    emscripten_glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    emscripten_glReadPixels(x, y, width, height, format, type, pixels);
+}
+
+GLenum glGetError() {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return GL_INVALID_OPERATION;
+    const GLenum error = gl->error;
+    gl->error = GL_NO_ERROR;
+    return error;
+}
+
+const GLubyte* glGetString(GLenum name) {
+    if (web_gl::current() == nullptr) return nullptr;
+    const char* text = nullptr;
+    switch (name) {
+        case GL_VENDOR: text = "Orvanth"; break;
+        case GL_RENDERER: text = "Orvanth fixed-function GL over WebGL"; break;
+        case GL_VERSION: text = "1.1 Orvanth"; break;
+        case GL_EXTENSIONS: text = ""; break;
+        default: web_gl::reportUnsupported("glGetString", "name", name); return nullptr;
+    }
+    return reinterpret_cast<const GLubyte*>(text);
+}
+
+void glGetFloatv(GLenum name, GLfloat* params) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr || params == nullptr) return;
+    switch (name) {
+        case GL_MODELVIEW_MATRIX:
+            std::memcpy(params, gl->modelView[gl->modelViewTop].m, sizeof(float) * 16);
+            return;
+        case GL_PROJECTION_MATRIX:
+            std::memcpy(params, gl->projection[gl->projectionTop].m, sizeof(float) * 16);
+            return;
+        case GL_CURRENT_COLOR: std::memcpy(params, gl->colour, sizeof gl->colour); return;
+        case GL_POINT_SIZE: params[0] = gl->pointSize; return;
+        default: web_gl::reportUnsupported("glGetFloatv", "name", name); return;
+    }
+}
+
+void glGetIntegerv(GLenum name, GLint* params) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr || params == nullptr) return;
+    switch (name) {
+        case GL_VIEWPORT: emscripten_glGetIntegerv(name, params); return;
+        case GL_LIST_BASE: params[0] = static_cast<GLint>(gl->listBase); return;
+        case GL_MATRIX_MODE: params[0] = static_cast<GLint>(gl->matrixMode); return;
+        case GL_POLYGON_MODE:
+            params[0] = static_cast<GLint>(gl->polygonModeFront);
+            params[1] = static_cast<GLint>(gl->polygonModeBack);
+            return;
+        default: web_gl::reportUnsupported("glGetIntegerv", "name", name); return;
+    }
+}
