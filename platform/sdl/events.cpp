@@ -43,16 +43,25 @@ void translateWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_RESTORED:
             sdl_layer::postToWindow(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
             return;
-        // The keyboard focus is what Windows calls the active window. The
-        // event may be older than a show or hide that already told; SDL's
-        // focus now is the truth.
+        // The keyboard focus is what Windows calls the active window. A
+        // show or hide has told already, at once, as Windows does; the
+        // focus change a window manager makes of it comes later and is no
+        // news then (nor is an event older than SDL's focus now).
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (SDL_GetTicks64() <= window->ownFocusInUntil) {
+                window->ownFocusInUntil = 0;
+                return;
+            }
             if (!window->active && SDL_GetKeyboardFocus() == window->sdlWindow) {
                 window->active = true;
                 sdl_layer::postToWindow(window, WM_ACTIVATE, WA_ACTIVE, 0);
             }
             return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (SDL_GetTicks64() <= window->ownFocusOutUntil) {
+                window->ownFocusOutUntil = 0;
+                return;
+            }
             if (window->active && SDL_GetKeyboardFocus() != window->sdlWindow) {
                 window->active = false;
                 sdl_layer::postToWindow(window, WM_ACTIVATE, WA_INACTIVE, 0);
@@ -88,6 +97,9 @@ void translate(const SDL_Event& event) {
 namespace sdl_layer {
 
 void setActive(WindowRecord* window, bool active) {
+    // The focus change this brings about, if any, follows within a moment.
+    constexpr Uint64 kOwnFocusChangeMs = 1000;
+    (active ? window->ownFocusInUntil : window->ownFocusOutUntil) = SDL_GetTicks64() + kOwnFocusChangeMs;
     if (window->active == active) return;
     window->active = active;
     sendMessage(window, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);

@@ -222,6 +222,10 @@ struct WindowRecord {
     LONG_PTR userData;
     bool shown;
     bool active;  // the last WM_ACTIVATE said so (events.cpp)
+    // Until then (SDL ticks) a focus event is the answer to the layer's own
+    // show or hide, already told (events.cpp).
+    Uint64 ownFocusInUntil;
+    Uint64 ownFocusOutUntil;
     // The first WM_SIZE has been sent (at creation for a popup, else when shown).
     bool sizeReported;
     bool destroying;
