@@ -57,3 +57,8 @@ set_tests_properties(desktop_window_1024x768 desktop_window_1280x1024 desktop_wi
   desktop_video_driver desktop_box desktop_box_openbox desktop_box_locale desktop_box_without_gtk
   desktop_box_no_display desktop_box_dead_display desktop_signals
   PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
+
+# Where only Wayland is: weston inside the Xvfb, the program without DISPLAY.
+orvanth_display_test(desktop_wayland 1280x1024 ${ORVANTH_DESKTOP_TESTS}/wayland_test.sh
+  $<TARGET_FILE:orvanth> ${CMAKE_BINARY_DIR}/e2e-artifacts/wayland)
+set_tests_properties(desktop_wayland PROPERTIES TIMEOUT 120 LABELS "display;wayland")
