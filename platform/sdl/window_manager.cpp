@@ -36,8 +36,9 @@ using sdl_layer::state;
 using window_frame::Frame;
 
 // How long a manager may take to tell its frame. A running manager answers
-// within a few milliseconds; one that never does costs this once per kind.
-constexpr int kFrameAnswerMs = 500;
+// within a few milliseconds, but on a busy machine it can take far longer; one
+// that says it answers (_NET_SUPPORTED) and never does costs this once per kind.
+constexpr int kFrameAnswerMs = 2000;
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
