@@ -21,9 +21,12 @@ start)
     "${command[@]}" >/dev/null 2>&1 &
     pid=$!
     echo "$pid" >"$state.wm"
-    # A manager has taken the screen when the root names its check window.
-    for _ in $(seq 1 100); do
-        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+    # A manager has taken the screen when the root names its check window and
+    # what it supports; the layer asks both, once, and a busy machine may
+    # keep the manager a while from writing the second.
+    for _ in $(seq 1 400); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" &&
+            xprop -root _NET_SUPPORTED 2>/dev/null | grep -q "_NET_"; then
             exit 0
         fi
         kill -0 "$pid" 2>/dev/null || break

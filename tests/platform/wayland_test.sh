@@ -52,25 +52,36 @@ desktop=$(panel_brightness 00-desktop)
 env -u DISPLAY WAYLAND_DISPLAY=orvanth-wayland XDG_RUNTIME_DIR=$runtime "$program" \
     >"$artifacts/program.log" 2>&1 &
 program_pid=$!
-sleep 3
-shot 01-question
+
+mean() { /usr/bin/convert "$artifacts/$1.png" -colorspace Gray -format '%[fx:int(mean*65535)]' info:; }
+# wait_for SECONDS NAME TEST: takes screenshots NAME until TEST (a command
+# given the shot's name) holds; a busy machine may take its time.
+wait_for() {
+    local limit=$1 name=$2
+    shift 2
+    local end=$((SECONDS + limit))
+    while [ "$SECONDS" -lt "$end" ]; do
+        kill -0 "$program_pid" 2>/dev/null || return 1
+        shot "$name"
+        "$@" "$name" && return 0
+        sleep 0.3
+    done
+    return 1
+}
+empty=$(mean 00-desktop)
+box_shown() { [ "$(mean "$1")" -ne "$empty" ]; }
+covered() { [ "$(panel_brightness "$1")" -lt $((desktop / 2)) ]; }
+uncovered() { [ "$(panel_brightness "$1")" -gt $((desktop / 2)) ]; }
+
+wait_for 30 01-question box_shown || fail "no start-up question came"
+sleep 0.5
 press y
-sleep 3
-kill -0 "$program_pid" 2>/dev/null || fail "the program ended after Yes"
-shot 02-fullscreen
-fullscreen=$(panel_brightness 02-fullscreen)
-[ "$fullscreen" -lt $((desktop / 2)) ] ||
-    fail "the window does not cover weston's panel (brightness $desktop, then $fullscreen)"
+wait_for 30 02-fullscreen covered ||
+    fail "the window does not cover weston's panel (brightness $desktop, then $(panel_brightness 02-fullscreen))"
 press F1
-sleep 3
-kill -0 "$program_pid" 2>/dev/null || fail "the program ended at the first F1"
-shot 03-framed
-framed=$(panel_brightness 03-framed)
-[ "$framed" -gt $((desktop / 2)) ] || fail "the framed window still covers weston's panel"
+wait_for 30 03-framed uncovered || fail "the framed window still covers weston's panel, or the program ended at F1"
 press F1
-sleep 3
-kill -0 "$program_pid" 2>/dev/null || fail "the program ended at the second F1"
-shot 04-fullscreen-again
+wait_for 30 04-fullscreen-again covered || fail "F1 again gave no fullscreen window, or the program ended"
 press Escape
 for _ in $(seq 1 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$program_pid"

@@ -16,11 +16,13 @@ if [ "${1:-}" = --window-manager ]; then
     shift 2
 fi
 dir=$(mktemp -d /tmp/orvanth-agent.XXXXXX)
-agent= wm_pid= xvfb_state=
+agent= xvfb_state=
 cleanup() {
     [ -n "$agent" ] && kill "$agent" 2>/dev/null && wait "$agent" 2>/dev/null
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_state" ] && "$here/../../xvfb.sh" stop "$xvfb_state"
+    if [ -n "$xvfb_state" ]; then
+        "$here/../../window_manager.sh" stop "$xvfb_state"
+        "$here/../../xvfb.sh" stop "$xvfb_state"
+    fi
     rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -29,13 +31,7 @@ if [ -n "$wm" ]; then
     xvfb_state=$dir/xvfb.state
     "$here/../../xvfb.sh" start "$xvfb_state" 1024x768 || exit 1
     export DISPLAY=:$(cut -d' ' -f1 "$xvfb_state")
-    "$wm" >/dev/null 2>&1 &
-    wm_pid=$!
-    # The manager is there once it names its check window on the root.
-    for _ in $(seq 1 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
+    "$here/../../window_manager.sh" start "$xvfb_state" "$wm" || exit 1
     export ORVANTH_WINDOW_MANAGER=$wm
 fi
 : "${DISPLAY:?run_contract.sh needs a display}"
