@@ -74,9 +74,16 @@ covered() { [ "$(panel_brightness "$1")" -lt $((desktop / 2)) ]; }
 uncovered() { [ "$(panel_brightness "$1")" -gt $((desktop / 2)) ]; }
 
 wait_for 30 01-question box_shown || fail "no start-up question came"
-sleep 0.5
-press y
-wait_for 30 02-fullscreen covered ||
+# The box may be drawn before weston gives it the keyboard: y again until it
+# answers (a y that reaches the program's window does nothing there).
+answered=0
+for try in $(seq 1 10); do
+    # From the second try on, a click on the box's text gives it the keyboard.
+    [ "$try" -gt 1 ] && xdotool mousemove --window "$output" 512 505 click 1
+    press y
+    if wait_for 3 02-fullscreen covered; then answered=1; break; fi
+done
+[ "$answered" = 1 ] ||
     fail "the window does not cover weston's panel (brightness $desktop, then $(panel_brightness 02-fullscreen))"
 press F1
 wait_for 30 03-framed uncovered || fail "the framed window still covers weston's panel, or the program ended at F1"
