@@ -42,6 +42,9 @@ panel_brightness() {
     /usr/bin/convert "$artifacts/$1.png" -crop 1024x12+0+0 -colorspace Gray -format '%[fx:int(mean*65535)]' info:
 }
 press() {
+    # weston's window takes the keys only while it has the X focus; another
+    # window left on this display may lie over it, so it is raised and focused.
+    xdotool windowraise "$output" windowfocus "$output" 2>/dev/null; sleep 0.1
     xdotool mousemove --window "$output" 512 384
     xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"
 }
