@@ -313,12 +313,16 @@ BOOL ShowWindow(HWND hwnd, int showCommand) {
     if (showCommand == SW_HIDE) {
         showWindowElements(window->number, 0);
         window->shown = false;
+        // A hidden window is no longer the active one, as on Windows.
+        if (wasShown) web_layer::sendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
         return wasShown;
     }
     showWindowElements(window->number, 1);
     window->shown = true;
     if (!wasShown) {
-        if (!window->sizeReported) reportSize(window);
+        // Showing activates the window, before it learns its size.
+        web_layer::sendMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
+        if (web_layer::windowFromHandle(hwnd) == window && !window->sizeReported) reportSize(window);
         if (web_layer::windowFromHandle(hwnd) == window) askForScreenSaver(window);
     }
     return wasShown;

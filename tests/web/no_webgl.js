@@ -22,7 +22,8 @@ async function main() {
     await page.keyboard.press('Enter');
     await page.waitForSelector('#orvanth-ended', {timeout: 30000});
     const end = await page.$eval('#orvanth-ended', (e) => ({code: e.dataset.exitCode, text: e.innerText}));
-    check(end.code === '0', `the program ended with ${end.code}, expected 0`);
+    // A window that cannot be opened is a failure, and the status says so.
+    check(end.code === '1', `the program ended with ${end.code}, expected 1`);
     check(/WebGL/.test(end.text), `the page does not name WebGL: ${JSON.stringify(end.text)}`);
     check(/start it again/.test(end.text), 'the page does not say how to start again');
     check((await page.$$('canvas.orvanth-window')).length === 0, 'a window is left on the page');

@@ -478,6 +478,7 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
 // manager's work area, frame included.
 TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
     if (kTarget == Target::kFake) GTEST_SKIP() << "the fake has no screen to be limited to";
+    if (kTarget == Target::kBrowser) GTEST_SKIP() << "the page grows to the window it is asked for";
     const bool managed =
         kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") != nullptr;
     RECT frame = {0, 0, 0, 0};
@@ -508,6 +509,7 @@ TEST_F(Contract, MinimisedAndRestoredThroughTheSystemCommands) {
     if (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) {
         GTEST_SKIP() << "on X11 only a window manager minimises a window";
     }
+    if (kTarget == Target::kBrowser) GTEST_SKIP() << "a page's window is minimised only with its tab";
     RECT rect = {0, 0, 300, 200};
     AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
     HWND hwnd = create(WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
@@ -754,6 +756,7 @@ TEST_F(Contract, AKeyHeldWhileTheFocusMovesIsReleasedOnlyInTheLinuxLayer) {
     if (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) {
         GTEST_SKIP() << "on X11 only a window manager moves the focus to a new window";
     }
+    if (kTarget == Target::kBrowser) GTEST_SKIP() << "the page's windows share the page's focus";
     HWND first = create(WS_OVERLAPPEDWINDOW, 0, 0, 400, 300);
     ASSERT_NE(first, nullptr);
     ShowWindow(first, SW_SHOW);
