@@ -6,8 +6,8 @@
 // [X] PeekMessageA with PM_REMOVE or PM_NOREMOVE and a message filter; it
 //     never waits
 // [X] WaitMessage gives the browser its turn until something new is queued
-// [ ] WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_PAINT: not sent, as in the
-//     Linux layer
+// [X] WM_ACTIVATE when a window is shown or hidden (window.cpp)
+// [ ] WM_ACTIVATE for the page's focus, WM_SETFOCUS, WM_KILLFOCUS, WM_PAINT
 // [ ] closing the page: the program ends with it; no WM_CLOSE can be handled
 //
 // The browser delivers its events only while the program has given it its
