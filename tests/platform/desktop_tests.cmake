@@ -62,3 +62,8 @@ set_tests_properties(desktop_window_1024x768 desktop_window_1280x1024 desktop_wi
 orvanth_display_test(desktop_wayland 1280x1024 ${ORVANTH_DESKTOP_TESTS}/wayland_test.sh
   $<TARGET_FILE:orvanth> ${CMAKE_BINARY_DIR}/e2e-artifacts/wayland)
 set_tests_properties(desktop_wayland PROPERTIES TIMEOUT 120 LABELS "display;wayland")
+# LeakSanitizer's tracer itself crashed at the exit of a sanitized run under
+# Wayland (GTK's and the compositor client's threads); the leak check of this
+# program is the other tests' business.
+set_property(TEST desktop_wayland PROPERTY ENVIRONMENT_MODIFICATION
+  "ASAN_OPTIONS=string_append::detect_leaks=0")
