@@ -200,6 +200,23 @@ HUD_WHITE = (886, 8, 138, 58)
 HUD_RED = (886, 64, 138, 82)  # rows 4-9
 
 
+def parse_ppm(data, name="the image"):
+    """(width, height, RGB bytes) of an 8-bit binary PPM (P6)."""
+    # The header: magic, width, height, maxval, each separated by white space.
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError(f"{name} is not an 8-bit PPM")
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+
 class Shot:
     """A screenshot of the root window, read in the view coordinates of one
     client area; only what lies inside that client area counts."""
@@ -208,19 +225,7 @@ class Shot:
         self.path = path
         data = subprocess.run([CONVERT, path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
                               check=True, timeout=30).stdout
-        # P6 header: magic, width, height, maxval, each separated by white space.
-        fields = []
-        pos = 0
-        while len(fields) < 4:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            start = pos
-            while not data[pos:pos + 1].isspace():
-                pos += 1
-            fields.append(data[start:pos])
-        pos += 1
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.pixels = data[pos:]
+        self.width, self.height, self.pixels = parse_ppm(data, path)
         cx, cy, cw, ch = client if client is not None else (0, 0, self.width, self.height)
         self.origin = (cx, cy + ch - VIEW_HEIGHT)
         self.bounds = (max(0, cx), max(0, cy), min(self.width, cx + cw), min(self.height, cy + ch))

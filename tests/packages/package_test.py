@@ -33,6 +33,7 @@ import time
 import traceback
 import zipfile
 
+sys.dont_write_bytecode = True  # the source tree stays free of compiled files
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
 import drive  # noqa: E402
 from drive import HUD_RED, HUD_WHITE, Failure, Shot, check  # noqa: E402

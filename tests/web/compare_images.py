@@ -20,6 +20,10 @@ scene's mismatches (white) over the Mesa image (dimmed).
 import os
 import sys
 
+sys.dont_write_bytecode = True  # the source tree stays free of compiled files
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
+from drive import parse_ppm  # noqa: E402
+
 CHANNEL_TOLERANCE = 24
 MISMATCH_SHARE = 0.01
 LIT = 30
@@ -27,19 +31,7 @@ LIT = 30
 
 def read_ppm(path):
     with open(path, "rb") as f:
-        data = f.read()
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(data[start:pos])
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise ValueError(f"{path} is not an 8-bit PPM")
-    return int(fields[1]), int(fields[2]), data[pos + 1:]
+        return parse_ppm(f.read(), path)
 
 
 def compare(a, b, width, height):
