@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/creation_record.h"
 #include "platform/window_frame.h"
 
 namespace {
@@ -336,19 +337,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window.clientHeight = height - frame.top - frame.bottom;
     state.windowOrder.push_back(hwnd);
 
-    CREATESTRUCTA create{};
-    create.lpCreateParams = param;
-    create.hInstance = instance;
-    create.hMenu = menu;
-    create.hwndParent = parent;
-    create.cy = height;
-    create.cx = width;
-    create.y = y;
-    create.x = x;
-    create.style = static_cast<LONG>(style);
-    create.lpszName = windowName;
-    create.lpszClass = className;
-    create.dwExStyle = exStyle;
+    CREATESTRUCTA create = creationRecord(exStyle, className, windowName, style, x, y, width,
+                                          height, parent, menu, instance, param);
     if (deliver(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         deliver(hwnd, WM_DESTROY, 0, 0);
         state.windows[hwnd].alive = false;

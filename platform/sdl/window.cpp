@@ -29,6 +29,7 @@
 // the asked position.
 #include <cstring>
 
+#include "platform/creation_record.h"
 #include "platform/sdl/layer.h"
 #include "platform/window_frame.h"
 
@@ -229,19 +230,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     sdl_layer::setSignalTarget(window->sdlWindowId);
     if (sdl_layer::closeRequested()) sdl_layer::postToWindow(window, WM_CLOSE, 0, 0);
 
-    CREATESTRUCTA create = {};
-    create.lpCreateParams = param;
-    create.hInstance = instance;
-    create.hMenu = menu;
-    create.hwndParent = parent;
-    create.cy = height;
-    create.cx = width;
-    create.y = y;
-    create.x = x;
-    create.style = static_cast<LONG>(style);
-    create.lpszName = windowName;
-    create.lpszClass = className;
-    create.dwExStyle = exStyle;
+    CREATESTRUCTA create = creationRecord(exStyle, className, windowName, style, x, y, width,
+                                          height, parent, menu, instance, param);
     // -1 from WM_CREATE refuses the window.
     if (sdl_layer::sendMessage(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(hwnd);

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/creation_record.h"
 #include "platform/web/layer.h"
 #include "platform/window_frame.h"
 
@@ -278,19 +279,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     web_layer::applyCursor();
     const HWND hwnd = web_layer::handleOf(window);
 
-    CREATESTRUCTA create = {};
-    create.lpCreateParams = param;
-    create.hInstance = instance;
-    create.hMenu = menu;
-    create.hwndParent = parent;
-    create.cy = height;
-    create.cx = width;
-    create.y = y;
-    create.x = x;
-    create.style = static_cast<LONG>(style);
-    create.lpszName = windowName;
-    create.lpszClass = className;
-    create.dwExStyle = exStyle;
+    CREATESTRUCTA create = creationRecord(exStyle, className, windowName, style, x, y, width,
+                                          height, parent, menu, instance, param);
     if (web_layer::sendMessage(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(hwnd);
         return nullptr;
