@@ -11,6 +11,9 @@ start)
     size=$3
     for n in $(seq 91 190); do
         [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
+        # A server of another root (a chroot has its own /tmp) shows only by
+        # its abstract socket, which every root on this machine shares.
+        grep -q "@/tmp/.X11-unix/X${n}\$" /proc/net/unix 2>/dev/null && continue
         # -noreset: the server must outlive its last client between tests.
         Xvfb ":$n" -screen 0 "${size}x24" -noreset -nolisten tcp >/dev/null 2>&1 &
         pid=$!

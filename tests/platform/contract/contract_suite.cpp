@@ -304,6 +304,12 @@ public:
                 std::fclose(file);
                 return;
             }
+            // An agent that has died says why once; every case after it
+            // fails at once with that, not after waiting for each answer.
+            if (agentFailed()) {
+                ADD_FAILURE() << "no answer to " << request << ": " << failure_;
+                return;
+            }
             // The queue is not read meanwhile: what the user does piles up,
             // as it does behind a busy program.
             sleepMs(5);
@@ -312,7 +318,20 @@ public:
     }
 
 private:
+    bool agentFailed() {
+        if (!failure_.empty()) return true;
+        std::FILE* file = std::fopen((directory_ + "/failed").c_str(), "r");
+        if (file == nullptr) return false;
+        char buffer[4096];
+        const std::size_t length = std::fread(buffer, 1, sizeof buffer, file);
+        std::fclose(file);
+        failure_.assign(buffer, length);
+        if (failure_.empty()) failure_ = "the input agent failed";
+        return true;
+    }
+
     std::string directory_;
+    std::string failure_;
     int number_ = 0;
 };
 

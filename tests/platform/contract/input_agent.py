@@ -16,6 +16,10 @@ place) and waits for DIRECTORY/done-N. A request is one line:
     numlock on|off                           sets the NumLock state
     close TITLE                              the title bar's close (WM_DELETE_WINDOW)
     stop                                     ends the agent
+
+When the agent cannot go on (a tool missing, no display), it writes why into
+DIRECTORY/failed and ends; the suite then fails its cases with that text at
+once instead of waiting for answers that cannot come.
 """
 import ctypes
 import os
@@ -23,6 +27,7 @@ import re
 import subprocess
 import sys
 import time
+import traceback
 
 
 class Keyboard:
@@ -66,14 +71,14 @@ def xdotool(*args):
 
 
 def numlock_on():
-    out = subprocess.run(["xset", "q"], stdout=subprocess.PIPE, text=True, check=False).stdout
+    out = subprocess.run(["xset", "q"], stdout=subprocess.PIPE, text=True, check=True).stdout
     m = re.search(r"Num Lock:\s+(on|off)", out)
     return m is not None and m.group(1) == "on"
 
 
 def windows_named(title):
     out = subprocess.run(["xwininfo", "-root", "-tree"], stdout=subprocess.PIPE, text=True,
-                         check=False).stdout
+                         check=True).stdout
     return [line.split()[0] for line in out.splitlines() if f'"{title}"' in line]
 
 
@@ -138,9 +143,28 @@ def perform(words, keyboard):
     subprocess.run(["xdotool", "sleep", "0.05"], check=False)
 
 
+def report_failure(directory, text):
+    path = os.path.join(directory, "failed")
+    with open(path + ".tmp", "w") as f:
+        f.write(text)
+    os.rename(path + ".tmp", path)
+
+
 def main():
     directory = sys.argv[1]
+    try:
+        return serve(directory)
+    except Exception:  # what ends the agent ends the suite's cases too
+        text = traceback.format_exc()
+        sys.stderr.write(text)
+        report_failure(directory, "the input agent failed:\n" + text)
+        return 1
+
+
+def serve(directory):
     keyboard = Keyboard()
+    if not keyboard.display:
+        raise RuntimeError(f"cannot open the display {os.environ.get('DISPLAY')!r}")
     number = 0
     deadline = time.monotonic() + 1800
     while time.monotonic() < deadline:

@@ -18,7 +18,10 @@ fi
 dir=$(mktemp -d /tmp/orvanth-agent.XXXXXX)
 agent= xvfb_state=
 cleanup() {
-    [ -n "$agent" ] && kill "$agent" 2>/dev/null && wait "$agent" 2>/dev/null
+    if [ -n "$agent" ]; then
+        pkill -P "$agent" 2>/dev/null
+        wait "$agent" 2>/dev/null
+    fi
     if [ -n "$xvfb_state" ]; then
         "$here/../../window_manager.sh" stop "$xvfb_state"
         "$here/../../xvfb.sh" stop "$xvfb_state"
@@ -35,6 +38,12 @@ if [ -n "$wm" ]; then
     export ORVANTH_WINDOW_MANAGER=$wm
 fi
 : "${DISPLAY:?run_contract.sh needs a display}"
-python3 "$here/input_agent.py" "$dir" &
+# An agent that dies of something it did not catch (a signal) is said to
+# have failed, so that the suite stops waiting for it.
+(
+    python3 "$here/input_agent.py" "$dir"
+    rc=$?
+    [ "$rc" -eq 0 ] || [ -e "$dir/failed" ] || echo "the input agent ended with status $rc" >"$dir/failed"
+) &
 agent=$!
 ORVANTH_AGENT_DIR=$dir "$@"
