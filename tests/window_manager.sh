@@ -27,7 +27,10 @@ start)
     for _ in $(seq 1 400); do
         if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" &&
             xprop -root _NET_SUPPORTED 2>/dev/null | grep -q "_NET_"; then
-            exit 0
+            # ...and it acts on what windows ask, as a desktop's manager
+            # does by the time a user starts a program.
+            python3 "$(dirname "${BASH_SOURCE[0]}")/wm_ready.py" 60 && exit 0
+            break
         fi
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05

@@ -146,6 +146,8 @@ window_frame::Frame frameOfWindow(DWORD style);
 // The outer rectangle, limited as Windows or the manager limits it, turned
 // into the SDL window's position and client size.
 ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int height);
+// Returns once a running manager has let go of the hidden window.
+void waitUntilWithdrawn(SDL_Window* window);
 
 // ------------------------------------------------------------- display_modes.cpp
 

@@ -259,6 +259,7 @@ BOOL ShowWindow(HWND hwnd, int showCommand) {
         sdl_layer::setActive(window, false);
         return wasShown;
     }
+    if (!wasShown) sdl_layer::waitUntilWithdrawn(window->sdlWindow);
     SDL_ShowWindow(window->sdlWindow);
     window->shown = true;
     if (!wasShown) {

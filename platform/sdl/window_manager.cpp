@@ -12,6 +12,8 @@
 //     larger than Windows' largest tracking size
 // [ ] a manager that does not answer _NET_REQUEST_FRAME_EXTENTS: its frame
 //     is taken as none, and the manager places the window as it likes
+// [X] a hidden window is withdrawn from the manager before it may be shown
+//     again (ICCCM: the manager has removed WM_STATE or set it Withdrawn)
 // [ ] several screens: the work area is the current desktop's, whole
 //
 // Windows draws the frame itself, so the shell asks for the outer rectangle
@@ -26,7 +28,10 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <SDL_syswm.h>
+
 #include <chrono>
+#include <thread>
 
 #include "platform/sdl/layer.h"
 
@@ -39,6 +44,11 @@ using window_frame::Frame;
 // within a few milliseconds, but on a busy machine it can take far longer; one
 // that says it answers (_NET_SUPPORTED) and never does costs this once per kind.
 constexpr int kFrameAnswerMs = 2000;
+constexpr int kFrameAskAgainMs = 250;
+// How long a manager may take to let go of a hidden window. It does so
+// within milliseconds; one that has just started, on a new system, can be
+// seconds late.
+constexpr int kWithdrawAnswerMs = 20000;
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
@@ -81,20 +91,30 @@ Window runningManager(Display* display) {
     return static_cast<Window>(selfNames) == named ? named : 0;
 }
 
-bool waitForFrameExtents(Display* display, Window window, Atom extents) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameAnswerMs);
+// Sends the request and waits for the answer, asking again while none
+// comes: a manager that has only just started (openbox, the first time on a
+// new system) drops the first requests instead of answering them late.
+bool askAndWaitForFrameExtents(Display* display, Window window, Atom extents, XEvent* request) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kFrameAnswerMs);
+    auto nextAsk = Clock::now();
     for (;;) {
+        if (Clock::now() >= nextAsk) {
+            XSendEvent(display, DefaultRootWindow(display), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, request);
+            XFlush(display);
+            nextAsk = Clock::now() + std::chrono::milliseconds(kFrameAskAgainMs);
+        }
         XEvent event;
         while (XCheckTypedWindowEvent(display, window, PropertyNotify, &event)) {
             if (event.xproperty.atom == extents) return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0) return false;
+        const auto now = Clock::now();
+        if (now >= deadline) return false;
+        const auto until = nextAsk < deadline ? nextAsk : deadline;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
         pollfd connection = {ConnectionNumber(display), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(left));
+        poll(&connection, 1, static_cast<int>(left) + 1);
         XEventsQueued(display, QueuedAfterReading);
     }
 }
@@ -139,12 +159,9 @@ Frame askManagerFrame(Display* display, bool sizable) {
     request.xclient.window = probe;
     request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
     request.xclient.format = 32;
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XFlush(display);
-
     Frame frame = {0, 0, 0, 0};
     long values[4] = {0, 0, 0, 0};
-    if (waitForFrameExtents(display, probe, extents) &&
+    if (askAndWaitForFrameExtents(display, probe, extents, &request) &&
         readCardinals(display, probe, extents, XA_CARDINAL, values, 4) == 4) {
         // The property lists left, right, top, bottom.
         frame = Frame{static_cast<int>(values[0]), static_cast<int>(values[2]),
@@ -258,6 +275,39 @@ ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int heig
     if (placement.width < 1) placement.width = 1;
     if (placement.height < 1) placement.height = 1;
     return placement;
+}
+
+void waitUntilWithdrawn(SDL_Window* sdlWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdlWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    Display* display = info.info.x11.display;
+    if (runningManager(display) == 0) return;
+    // A window mapped again while the manager still holds it from before is
+    // taken by the manager as one it already manages, and never mapped: SDL
+    // would then wait for its map for ever. So the show waits here until the
+    // manager has let go (WM_STATE gone or Withdrawn), as ICCCM asks of a
+    // client that maps a withdrawn window again.
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kWithdrawAnswerMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const int status =
+            XGetWindowProperty(display, info.info.x11.window, wmState, 0, 1, False, wmState,
+                               &type, &format, &count, &after, &data);
+        const bool held = status == Success && type == wmState && format == 32 && count >= 1 &&
+                          data != nullptr && *reinterpret_cast<const long*>(data) != WithdrawnState;
+        if (data != nullptr) XFree(data);
+        if (!held) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    reportFailure("ShowWindow", "the window manager did not let go of the hidden window");
 }
 
 }  // namespace sdl_layer

@@ -483,7 +483,11 @@ class Browser:
             stdout=subprocess.PIPE, text=True, start_new_session=True)
         url = self.server.stdout.readline().strip()
         check(url.startswith("http://127.0.0.1:"), "the page could not be served")
-        args = ["node", os.path.join(ROOT, "tests", "web", "browser_agent.js"), url, self.screen]
+        # Puppeteer starts Chromium in a process group of its own, which a
+        # kill of the agent's group misses: the agent runs contained, so that
+        # its browser ends with it however it ends.
+        args = ["python3", os.path.join(ROOT, "scripts", "contain.py"),
+                "node", os.path.join(ROOT, "tests", "web", "browser_agent.js"), url, self.screen]
         if self.screen != "1024x768":
             args.append("refuse-fullscreen")
         self.agent = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -582,7 +586,13 @@ class Browser:
             try:
                 self.agent.wait(10)
             except subprocess.TimeoutExpired:
-                os.killpg(self.agent.pid, signal.SIGKILL)
+                # SIGTERM first: the container then ends the browser too.
+                os.killpg(self.agent.pid, signal.SIGTERM)
+                try:
+                    self.agent.wait(15)
+                except subprocess.TimeoutExpired:
+                    os.killpg(self.agent.pid, signal.SIGKILL)
+                    self.agent.wait()
             self.agent = None
         if self.server is not None:
             self.server.terminate()
