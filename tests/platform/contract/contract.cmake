@@ -33,6 +33,10 @@ else()
     ${ORVANTH_CONTRACT_DIR}/run_contract.sh $<TARGET_FILE:contract_linux>)
   set_tests_properties(contract_linux PROPERTIES TIMEOUT ${ORVANTH_CONTRACT_TIMEOUT}
     LABELS "contract;display")
+  # A user that cannot act fails the suite at once, saying why.
+  orvanth_display_test(contract_agent_failure 1024x768
+    ${ORVANTH_CONTRACT_DIR}/agent_failure_test.sh $<TARGET_FILE:contract_linux>)
+  set_tests_properties(contract_agent_failure PROPERTIES TIMEOUT 120 LABELS "contract;display")
   # Again under a window manager, as users run it, on a display of its own.
   add_test(NAME contract_linux_openbox
     COMMAND ${ORVANTH_CONTRACT_DIR}/run_contract.sh --window-manager openbox
