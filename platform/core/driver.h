@@ -125,6 +125,10 @@ struct Driver {
     LONG (*switchDisplayMode)(const DisplayModeRequest* mode);
 
     // -------------------------------------------------------------------- GL
+    // The number of the one pixel format the platform offers (RGBA,
+    // double-buffered, 8 bits a colour, at least 16 depth bits); formats are
+    // numbered from 1, in whatever order the platform lists them.
+    int (*pixelFormat)();
     // A context for the window's one format; the contexts current before
     // stay current (the core's currentGl()). Null on failure.
     void* (*createGlContext)(WindowRecord* window);

@@ -18,8 +18,6 @@ using win32_core::driver;
 using win32_core::observe;
 using win32_core::state;
 
-constexpr int kOnlyPixelFormat = 1;
-
 WindowRecord* ownerOfDc(HDC hdc) {
     if (hdc == nullptr) return nullptr;
     const auto handle = reinterpret_cast<std::uintptr_t>(hdc);
@@ -106,13 +104,13 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
     const DWORD needed = PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
     if ((request->dwFlags & needed) != needed) return 0;
     if (request->iPixelType != PFD_TYPE_RGBA) return 0;
-    return kOnlyPixelFormat;
+    return driver().pixelFormat();
 }
 
 BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* request) {
     if (observe("SetPixelFormat", {arg(hdc), format, arg(request)})) return FALSE;
     WindowRecord* window = ownerOfDc(hdc);
-    if (window == nullptr || format != kOnlyPixelFormat) return FALSE;
+    if (window == nullptr || format != driver().pixelFormat()) return FALSE;
     // As on the real platform, a window's format is set once.
     if (window->dc.pixelFormat != 0 && window->dc.pixelFormat != format) return FALSE;
     window->dc.pixelFormat = format;

@@ -49,6 +49,7 @@ void showCursor(bool) {}
 void pumpEvents() {}
 win32_core::WaitResult waitForEvents() { return win32_core::WaitResult::kNothingCanCome; }
 LONG switchDisplayMode(const win32_core::DisplayModeRequest*) { return DISP_CHANGE_SUCCESSFUL; }
+int pixelFormat() { return 1; }
 void* createGlContext(WindowRecord*) { return &token; }
 bool makeGlCurrent(WindowRecord*, void*) { return true; }
 void deleteGlContext(void*) {}
@@ -86,7 +87,7 @@ const Driver& nullDriver() {
         startDisplay,    frameOf,           createWindow,   showWindow,
         clientArea,      systemCommand,     destroyWindow,  allowScreenSaver,
         showCursor,      pumpEvents,        waitForEvents,  switchDisplayMode,
-        createGlContext, makeGlCurrent,     deleteGlContext, swapBuffers,
+        pixelFormat,     createGlContext, makeGlCurrent,     deleteGlContext, swapBuffers,
         createFont,      deleteFont,        compileGlyphOutlines, messageBox,
         tickCount,       programName,
     };

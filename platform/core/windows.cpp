@@ -105,9 +105,9 @@ void destroyWindow(WindowRecord* window) {
     window->destroying = true;
     sendMessage(window, WM_DESTROY, 0, 0);
     releaseGlStateOf(window);
-    // The window's one device context ends with it, and so does its selection.
+    // The window's one device context ends with it, and so does its selection;
+    // a use of it not released stays counted, as the leak it is.
     dropSelection(window->dc);
-    state().deviceContextsInUse -= window->dc.uses;
     driver().destroyWindow(window);
     for (WindowRecord*& slot : state().windows) {
         if (slot == window) slot = nullptr;

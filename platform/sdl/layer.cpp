@@ -110,6 +110,8 @@ const char* programName() { return program_invocation_short_name; }
 
 window_frame::Frame frameOf(DWORD style) { return sdl_layer::frameOfWindow(style); }
 
+int pixelFormat() { return 1; }
+
 }  // namespace
 
 const win32_core::Driver& win32_core::platformDriver() {
@@ -118,7 +120,7 @@ const win32_core::Driver& win32_core::platformDriver() {
         ensureVideo,     frameOf,           createWindow,   showWindow,
         clientArea,      systemCommand,     destroyWindow,  allowScreenSaver,
         showCursor,      pumpEvents,        waitForEvents,  switchDisplayMode,
-        createGlContext, makeGlCurrent,     deleteGlContext, swapBuffers,
+        pixelFormat,     createGlContext, makeGlCurrent,     deleteGlContext, swapBuffers,
         createFont,      deleteFont,        compileGlyphOutlines, messageBox,
         tickCount,       programName,
     };
