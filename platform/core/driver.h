@@ -119,10 +119,11 @@ struct Driver {
     WaitResult (*waitForEvents)();
 
     // ---------------------------------------------------------- display modes
-    // Switches the first display to the mode (null: back to the desktop's).
+    // Switches the first display to the mode (null: back to the desktop's),
+    // writing back the size it switched to where the record names none.
     // DISP_CHANGE_BADMODE for a mode the display does not offer,
     // DISP_CHANGE_FAILED when the platform refused.
-    LONG (*switchDisplayMode)(const DisplayModeRequest* mode);
+    LONG (*switchDisplayMode)(DisplayModeRequest* mode);
 
     // -------------------------------------------------------------------- GL
     // The number of the one pixel format the platform offers (RGBA,

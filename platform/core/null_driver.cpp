@@ -48,7 +48,7 @@ void allowScreenSaver(bool) {}
 void showCursor(bool) {}
 void pumpEvents() {}
 win32_core::WaitResult waitForEvents() { return win32_core::WaitResult::kNothingCanCome; }
-LONG switchDisplayMode(const win32_core::DisplayModeRequest*) { return DISP_CHANGE_SUCCESSFUL; }
+LONG switchDisplayMode(win32_core::DisplayModeRequest*) { return DISP_CHANGE_SUCCESSFUL; }
 int pixelFormat() { return 1; }
 void* createGlContext(WindowRecord*) { return &token; }
 bool makeGlCurrent(WindowRecord*, void*) { return true; }

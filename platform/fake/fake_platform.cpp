@@ -116,7 +116,7 @@ win32_core::WaitResult waitForEvents() {
     return win32_core::WaitResult::kNothingCanCome;
 }
 
-LONG switchDisplayMode(const win32_core::DisplayModeRequest* mode) {
+LONG switchDisplayMode(win32_core::DisplayModeRequest* mode) {
     if (mode != nullptr && state.refuseModes) return DISP_CHANGE_BADMODE;
     return DISP_CHANGE_SUCCESSFUL;
 }

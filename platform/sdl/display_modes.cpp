@@ -89,7 +89,7 @@ void leaveFullscreenWindows() {
 
 }  // namespace
 
-LONG sdl_layer::switchDisplayMode(const win32_core::DisplayModeRequest* mode) {
+LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
     sdl_layer::DisplayState& state = sdl_layer::state().display;
     if (mode == nullptr) {
         state.haveSwitchedMode = false;
@@ -120,6 +120,8 @@ LONG sdl_layer::switchDisplayMode(const win32_core::DisplayModeRequest* mode) {
         if (checkRate && offered.refresh_rate != static_cast<int>(mode->frequency)) continue;
         state.switchedMode = offered;
         state.haveSwitchedMode = true;
+        mode->width = offered.w;
+        mode->height = offered.h;
         return DISP_CHANGE_SUCCESSFUL;
     }
     return DISP_CHANGE_BADMODE;

@@ -124,7 +124,7 @@ const SDL_DisplayMode* switchedDisplayMode();
 bool displayAlreadyInMode(const SDL_DisplayMode& mode);
 // Writes the fullscreen state on a fullscreen window before it is first shown.
 void markNativeFullscreen(WindowRecord* window);
-LONG switchDisplayMode(const win32_core::DisplayModeRequest* mode);
+LONG switchDisplayMode(win32_core::DisplayModeRequest* mode);
 
 // ---------------------------------------------------------------- gl_context.cpp
 
