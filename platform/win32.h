@@ -2,9 +2,10 @@
 //
 // On Windows this is the real <windows.h>. Everywhere else it declares the
 // small Win32 subset that Orvanth needs, with the platform's own names, types
-// and values, so that app/ compiles unchanged on both. Which implementation
-// backs the declarations (platform/sdl for the program, platform/fake for the
-// shell tests) is decided at link time; nothing outside platform/ knows.
+// and values, so that app/ compiles unchanged on both. platform/core defines
+// them, once, over a driver chosen at link time (platform/sdl for the Linux
+// program, platform/web for the page, the fake's null driver for the shell
+// tests); nothing outside platform/ knows which.
 #pragma once
 
 #include "platform/gl.h"
@@ -404,9 +405,8 @@ typedef GLYPHMETRICSFLOAT* LPGLYPHMETRICSFLOAT;
 #define VK_SCROLL 0x91
 
 // ----------------------------------------------------------------- operations
-// Each operation notes what the Linux layer (platform/sdl) implements of it;
-// the rest of the real operation is absent there. The fake implements the
-// same subset for the shell tests.
+// Each operation notes what the core (platform/core) implements of it; the
+// rest of the real operation is absent there, whichever driver is under it.
 
 // User interface
 // Buttons MB_OK, MB_OKCANCEL, MB_YESNO (and Yes/No/Cancel), MB_DEFBUTTON2,

@@ -1,4 +1,4 @@
-// The frame Windows draws around a window, as the Linux layer and the fake
+// The frame Windows draws around a window, as the drivers under the core
 // account for it: the metrics of Windows 10 at 96 DPI, so that the shell's
 // sizes and positions come out there as they do on Windows.
 //
@@ -6,7 +6,7 @@
 // CreateWindowExA takes it off the outer rectangle again, so an adjusted
 // rectangle gives exactly the client size that was asked for. A sizing frame
 // is 8 px (4 px border plus 4 px padding) and puts the client at (8, 31) of the
-// outer rectangle; a fixed dialog frame is 3 px, client at (3, 26). The layers
+// outer rectangle; a fixed dialog frame is 3 px, client at (3, 26). The drivers
 // draw no menu bars, so a menu adds nothing.
 #pragma once
 

@@ -1,21 +1,17 @@
-// Test control of the fake platform: a scripted, recording implementation of
-// the declarations in platform/win32.h, with no display and no GL context.
+// Test control of the fake platform: the Win32 core (platform/core) over the
+// null driver, with no display and no GL context, recording and scripted.
 //
 // Every platform call is appended to a log, in order, with its arguments.
 // Tests script answers beforehand and read the log afterwards.
 //
-// What the fake models, so that the shell's real code runs against it:
-// - window classes by name, with their procedure; windows are handles that
-//   are never reused within one reset; CreateWindowExA sends WM_CREATE (with a
-//   CREATESTRUCTA carrying the creation parameter) before it returns,
-//   ShowWindow sends WM_SIZE SIZE_RESTORED with the client size, DestroyWindow
-//   sends WM_DESTROY and drops the window's queued messages;
-// - per-window data for GetWindowLong(Ptr)A/SetWindowLong(Ptr)A; the 32-bit
-//   forms keep only 32 bits, as they do on 64-bit Windows;
-// - one FIFO queue per window: PostMessageA appends, PeekMessageA takes the
-//   oldest for the window, DispatchMessageA calls the class's procedure;
-// - the display mode and the cursor's display counter;
-// - device contexts and GL contexts as handles, and which context is current.
+// What runs is the core users run, so that the shell's real code meets the
+// real queues and default window procedure: classes by name (any case),
+// windows whose handles are never reused, WM_CREATE with the creation record
+// before CreateWindowExA returns, WM_ACTIVATE and WM_SIZE on the first show,
+// the queues with their merged moves and limits, DefWindowProcA, the display
+// mode, the cursor's display counter, device contexts, GL contexts and what
+// is current, fonts and their selection. The null driver keeps a window at
+// the size it was made with and carries out SC_MINIMIZE and SC_RESTORE at once.
 // GL itself is not faked: without a current context Mesa ignores the calls.
 #pragma once
 
@@ -62,7 +58,8 @@ void note(const std::string& name, std::vector<std::intptr_t> args = {});
 // ------------------------------------------------------------ scripted answers
 
 // MessageBoxA takes its answers from this queue, oldest first; once it is
-// empty, it answers with the default button (IDYES for MB_YESNO, else IDOK).
+// empty, it answers with the default button (the first unless MB_DEFBUTTON2
+// or 3 names another).
 void queueMessageBoxAnswer(int answer);
 
 // The next call of `name` fails (after `callsToSkip` successful ones): it
@@ -89,13 +86,15 @@ void advanceTickCount(DWORD milliseconds);
 // aborts the test program instead.
 void setWaitMessageAction(std::function<void()> action);
 
-// What DefWindowProcA returns (0 unless set).
+// What DefWindowProcA returns from now on, whatever it did (its own answer
+// unless set).
 void setDefaultWindowProcResult(LRESULT result);
 
 // ---------------------------------------------------------- platform events
 
-// Appends a message to the window's queue as the platform's own input does,
-// without recording a PostMessageA.
+// Appends a message to the window's queue as the platform's own input does
+// (a move replaces a move still waiting at the end), without recording a
+// PostMessageA; nothing for a window that does not exist.
 void queueMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Calls the window's class procedure at once, as the platform does for sent

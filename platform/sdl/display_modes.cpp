@@ -1,5 +1,5 @@
-// Display modes: ChangeDisplaySettingsA, and the fullscreen state of the
-// windows that bring a switched mode in.
+// Display modes: the switch the core asks for, and the fullscreen state of
+// the windows that bring a switched mode in.
 //
 // [X] a mode given by width, height, bits per pixel and refresh rate (the
 //     fields dmFields names; the others keep the desktop's values)
@@ -54,7 +54,8 @@ bool displayAlreadyInMode(const SDL_DisplayMode& mode) {
 void markNativeFullscreen(WindowRecord* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window->sdlWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    if (SDL_GetWindowWMInfo(nativeOf(window)->sdlWindow, &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11) {
         return;
     }
     // SDL tells only a running window manager that the window is fullscreen,
@@ -69,39 +70,44 @@ void markNativeFullscreen(WindowRecord* window) {
     XFlush(display);
 }
 
+}  // namespace sdl_layer
+
+namespace {
+
+// Takes every fullscreen window back to a window on the desktop mode.
 void leaveFullscreenWindows() {
-    for (WindowRecord* window : state().windows) {
-        if (window != nullptr && (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_FULLSCREEN)) {
-            if (SDL_SetWindowFullscreen(window->sdlWindow, 0) != 0) {
-                reportSdlFailure("ChangeDisplaySettingsA", "SDL_SetWindowFullscreen");
-            }
+    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
+        sdl_layer::WindowRecord* window = win32_core::windows()[i];
+        if (window == nullptr) continue;
+        SDL_Window* sdlWindow = sdl_layer::nativeOf(window)->sdlWindow;
+        if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0 &&
+            SDL_SetWindowFullscreen(sdlWindow, 0) != 0) {
+            sdl_layer::reportSdlFailure("ChangeDisplaySettingsA", "SDL_SetWindowFullscreen");
         }
     }
 }
 
-}  // namespace sdl_layer
+}  // namespace
 
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-    (void)flags;
+LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
     sdl_layer::DisplayState& state = sdl_layer::state().display;
     if (mode == nullptr) {
         state.haveSwitchedMode = false;
-        sdl_layer::leaveFullscreenWindows();
+        leaveFullscreenWindows();
         return DISP_CHANGE_SUCCESSFUL;
     }
-    if (!sdl_layer::ensureVideo()) return DISP_CHANGE_FAILED;
 
     const int display = 0;
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) {
-        sdl_layer::reportSdlFailure("ChangeDisplaySettingsA", "SDL_GetDesktopDisplayMode");
+        reportSdlFailure("ChangeDisplaySettingsA", "SDL_GetDesktopDisplayMode");
         return DISP_CHANGE_FAILED;
     }
     // Fields the record does not name keep the desktop's values.
-    const int width = (mode->dmFields & DM_PELSWIDTH) ? static_cast<int>(mode->dmPelsWidth) : desktop.w;
-    const int height = (mode->dmFields & DM_PELSHEIGHT) ? static_cast<int>(mode->dmPelsHeight) : desktop.h;
-    const bool checkDepth = (mode->dmFields & DM_BITSPERPEL) != 0;
-    const bool checkRate = (mode->dmFields & DM_DISPLAYFREQUENCY) != 0;
+    const int width = (mode->fields & DM_PELSWIDTH) ? mode->width : desktop.w;
+    const int height = (mode->fields & DM_PELSHEIGHT) ? mode->height : desktop.h;
+    const bool checkDepth = (mode->fields & DM_BITSPERPEL) != 0;
+    const bool checkRate = (mode->fields & DM_DISPLAYFREQUENCY) != 0;
 
     // A mode the display does not offer is an answer, not a failure: the
     // caller says what it does about it.
@@ -110,10 +116,12 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
         SDL_DisplayMode offered;
         if (SDL_GetDisplayMode(display, i, &offered) != 0) continue;
         if (offered.w != width || offered.h != height) continue;
-        if (checkDepth && !depthMatches(offered, mode->dmBitsPerPel)) continue;
-        if (checkRate && offered.refresh_rate != static_cast<int>(mode->dmDisplayFrequency)) continue;
+        if (checkDepth && !depthMatches(offered, mode->bitsPerPixel)) continue;
+        if (checkRate && offered.refresh_rate != static_cast<int>(mode->frequency)) continue;
         state.switchedMode = offered;
         state.haveSwitchedMode = true;
+        mode->width = offered.w;
+        mode->height = offered.h;
         return DISP_CHANGE_SUCCESSFUL;
     }
     return DISP_CHANGE_BADMODE;

@@ -1,18 +1,13 @@
-// The event pump: SDL's events into window messages, and the two calls that
-// pump, PeekMessageA and WaitMessage.
+// The event pump: SDL's events into the core's input calls, and the wait
+// for them.
 //
-// [X] window events: size changes, minimise, maximise, restore as WM_SIZE;
-//     the title bar's close as WM_SYSCOMMAND SC_CLOSE
+// [X] window events: size changes, minimise, maximise, restore; the title
+//     bar's close
 // [X] keys (keyboard.cpp), the mouse (mouse.cpp), X events (mouse.cpp)
-// [X] PeekMessageA with PM_REMOVE or PM_NOREMOVE and a message filter; it
-//     never waits
-// [X] WaitMessage blocks in SDL until something new is queued
-// [X] WM_ACTIVATE when shown or hidden and when the keyboard focus comes or goes
-// [ ] WM_SETFOCUS, WM_ACTIVATEAPP, WM_PAINT: not sent
+// [X] the keyboard focus coming or going, apart from the answer to the
+//     driver's own show or hide
+// [X] the wait blocks in SDL until an event comes
 // [ ] SDL_QUIT is not the program's business: closing goes through WM_CLOSE
-//
-// Taking a message first turns all pending SDL events into messages, so input
-// and window events line up behind what was posted before them.
 #include "platform/sdl/layer.h"
 
 namespace {
@@ -22,54 +17,48 @@ using sdl_layer::WindowRecord;
 void translateWindowEvent(const SDL_WindowEvent& event) {
     WindowRecord* window = sdl_layer::windowFromSdlId(event.windowID);
     if (window == nullptr) return;
+    sdl_layer::NativeWindow* native = sdl_layer::nativeOf(window);
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(window->sdlWindow, &width, &height);
-    const Uint32 flags = SDL_GetWindowFlags(window->sdlWindow);
+    SDL_GetWindowSize(native->sdlWindow, &width, &height);
+    const Uint32 flags = SDL_GetWindowFlags(native->sdlWindow);
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // A minimised window reports its size with the restore.
             if (flags & SDL_WINDOW_MINIMIZED) return;
-            sdl_layer::postToWindow(window, WM_SIZE,
-                                    (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                                    MAKELPARAM(event.data1, event.data2));
+            win32_core::sizeInput(window,
+                                  (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                                  event.data1, event.data2);
             return;
         case SDL_WINDOWEVENT_MINIMIZED:
-            sdl_layer::postToWindow(window, WM_SIZE, SIZE_MINIMIZED, 0);
+            win32_core::sizeInput(window, SIZE_MINIMIZED, 0, 0);
             return;
         case SDL_WINDOWEVENT_MAXIMIZED:
-            sdl_layer::postToWindow(window, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(width, height));
+            win32_core::sizeInput(window, SIZE_MAXIMIZED, width, height);
             return;
         case SDL_WINDOWEVENT_RESTORED:
-            sdl_layer::postToWindow(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+            win32_core::sizeInput(window, SIZE_RESTORED, width, height);
             return;
         // The keyboard focus is what Windows calls the active window. A
         // show or hide has told already, at once, as Windows does; the
         // focus change a window manager makes of it comes later and is no
         // news then (nor is an event older than SDL's focus now).
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (SDL_GetTicks64() <= window->ownFocusInUntil) {
-                window->ownFocusInUntil = 0;
+            if (SDL_GetTicks64() <= native->ownFocusInUntil) {
+                native->ownFocusInUntil = 0;
                 return;
             }
-            if (!window->active && SDL_GetKeyboardFocus() == window->sdlWindow) {
-                window->active = true;
-                sdl_layer::postToWindow(window, WM_ACTIVATE, WA_ACTIVE, 0);
-            }
+            if (SDL_GetKeyboardFocus() == native->sdlWindow) win32_core::focusInput(window, true);
             return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (SDL_GetTicks64() <= window->ownFocusOutUntil) {
-                window->ownFocusOutUntil = 0;
+            if (SDL_GetTicks64() <= native->ownFocusOutUntil) {
+                native->ownFocusOutUntil = 0;
                 return;
             }
-            if (window->active && SDL_GetKeyboardFocus() != window->sdlWindow) {
-                window->active = false;
-                sdl_layer::postToWindow(window, WM_ACTIVATE, WA_INACTIVE, 0);
-            }
+            if (SDL_GetKeyboardFocus() != native->sdlWindow) win32_core::focusInput(window, false);
             return;
         case SDL_WINDOWEVENT_CLOSE:
-            // As Windows does: the system command, whose default handling closes.
-            sdl_layer::postToWindow(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            win32_core::closeInput(window);
             return;
         default:
             return;
@@ -96,15 +85,6 @@ void translate(const SDL_Event& event) {
 
 namespace sdl_layer {
 
-void setActive(WindowRecord* window, bool active) {
-    // The focus change this brings about, if any, follows within a moment.
-    constexpr Uint64 kOwnFocusChangeMs = 1000;
-    (active ? window->ownFocusInUntil : window->ownFocusOutUntil) = SDL_GetTicks64() + kOwnFocusChangeMs;
-    if (window->active == active) return;
-    window->active = active;
-    sendMessage(window, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
-}
-
 void pumpEvents() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     SDL_Event event;
@@ -113,27 +93,20 @@ void pumpEvents() {
 
 }  // namespace sdl_layer
 
-BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMessage) {
-    if (msg == nullptr) return FALSE;
-    sdl_layer::pumpEvents();
-    return sdl_layer::takeMessage(msg, hwnd, filterMin, filterMax, (removeMessage & PM_REMOVE) != 0)
-               ? TRUE
-               : FALSE;
+namespace sdl_layer {
+
+win32_core::WaitResult waitForEvents() {
+    // Without a display no event can come; only posts could, and they
+    // cannot arrive while this thread waits.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return win32_core::WaitResult::kNothingCanCome;
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) {
+        reportSdlFailure("WaitMessage", "SDL_WaitEvent");
+        return win32_core::WaitResult::kFailed;
+    }
+    translate(event);
+    pumpEvents();
+    return win32_core::WaitResult::kEvents;
 }
 
-BOOL WaitMessage() {
-    sdl_layer::pumpEvents();
-    while (!sdl_layer::postedSinceLastLook()) {
-        // Without a display no event can come; only posts could, and they
-        // cannot arrive while this thread waits.
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return TRUE;
-        SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) {
-            sdl_layer::reportSdlFailure("WaitMessage", "SDL_WaitEvent");
-            return FALSE;
-        }
-        translate(event);
-        sdl_layer::pumpEvents();
-    }
-    return TRUE;
-}
+}  // namespace sdl_layer

@@ -1,5 +1,5 @@
-// Fonts of the Linux layer: CreateFontA, SelectObject, DeleteObject and
-// wglUseFontOutlinesA over fontconfig, FreeType and the GLU tessellator.
+// Fonts of the Linux driver: the face for CreateFontA and the glyph outlines
+// for wglUseFontOutlinesA, over fontconfig, FreeType and the GLU tessellator.
 //
 // [X] outline faces (TrueType, OpenType/CFF) matched by face name, weight,
 //     italic and an outline-only precision (OUT_TT_PRECIS, OUT_TT_ONLY_PRECIS)
@@ -8,12 +8,10 @@
 //     their metrics in em units
 // [ ] width, escapement, orientation, underline, strike-out, charset, clip
 //     precision, quality and pitch: ignored
-// [ ] bitmap fonts, wglUseFontBitmapsA, text drawing through GDI, other GDI
-//     objects than fonts
+// [ ] bitmap fonts, wglUseFontBitmapsA, text drawing through GDI
 //
-// A device context starts with no font selected, so the outline conversion
-// fails on it until a font is selected. A request that no installed outline
-// face can meet says so on standard error, with the package that brings one.
+// A request that no installed outline face can meet says so on standard
+// error, with the package that brings one.
 #include <fontconfig/fontconfig.h>
 
 #include <ft2build.h>
@@ -23,34 +21,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unordered_set>
 
 #include "platform/outline/font_outline.h"
 #include "platform/sdl/layer.h"
 
-// The object behind an HFONT: the face fontconfig chose for the request.
-struct HFONT__ {
+// The driver's font: the face fontconfig chose for the request.
+struct FontFace {
     std::string file;
     int faceIndex = 0;
-    int selections = 0;  // device contexts it is selected into
 };
 
 namespace {
 
 using font_outline::OutlineRequest;
-
-std::unordered_set<HFONT>& liveFonts() { return sdl_layer::state().fonts; }
-
-bool isLiveFont(HGDIOBJ object) {
-    return liveFonts().count(static_cast<HFONT>(object)) != 0;
-}
-
-// The font selected into a live device context, or null.
-HFONT selectedFont(HDC hdc) {
-    sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(hdc);
-    if (dc == nullptr || dc->selectedObject == nullptr) return nullptr;
-    return isLiveFont(dc->selectedObject) ? static_cast<HFONT>(dc->selectedObject) : nullptr;
-}
 
 bool faceIsOutline(FcPattern* font) {
     FcBool outline = FcFalse;
@@ -58,7 +41,7 @@ bool faceIsOutline(FcPattern* font) {
 }
 
 // Fills `result` from the first font of the sorted candidates that is usable.
-bool takeFace(FcPattern* font, bool outlineOnly, HFONT__& result) {
+bool takeFace(FcPattern* font, bool outlineOnly, FontFace& result) {
     if (outlineOnly && !faceIsOutline(font)) return false;
     FcChar8* file = nullptr;
     if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) {
@@ -83,10 +66,12 @@ void reportFreeTypeFailure(const char* freeTypeCall, const char* file, FT_Error 
 
 }  // namespace
 
-HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientation*/, int weight,
-                  DWORD italic, DWORD /*underline*/, DWORD /*strikeOut*/, DWORD /*charSet*/,
-                  DWORD outPrecision, DWORD /*clipPrecision*/, DWORD /*quality*/,
-                  DWORD /*pitchAndFamily*/, LPCSTR faceName) {
+void* sdl_layer::createFont(const win32_core::FontRequest& request) {
+    const int height = request.height;
+    const int weight = request.weight;
+    const bool italic = request.italic;
+    const DWORD outPrecision = request.outPrecision;
+    const char* faceName = request.faceName;
     if (!FcInit()) {
         sdl_layer::reportFailure("CreateFontA", "fontconfig could not be initialised (FcInit)");
         return nullptr;
@@ -117,7 +102,7 @@ HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientati
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
 
-    HFONT__ chosen;
+    FontFace chosen;
     bool found = false;
     FcResult result = FcResultNoMatch;
     if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
@@ -146,61 +131,28 @@ HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientati
         return nullptr;
     }
 
-    HFONT font = new HFONT__(chosen);
-    liveFonts().insert(font);
-    return font;
+    return new FontFace(chosen);
 }
 
-// Selecting null takes the font out of the context again, back to the state
-// of a fresh one; that is what restoring the "previous" font of a context
-// that had none amounts to. Objects that are not fonts are refused.
-HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
-    sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(hdc);
-    if (dc == nullptr) return nullptr;
-    if (object != nullptr && !isLiveFont(object)) return nullptr;
-    HGDIOBJ previous = dc->selectedObject;
-    if (previous != nullptr && isLiveFont(previous)) --static_cast<HFONT>(previous)->selections;
-    if (object != nullptr) ++static_cast<HFONT>(object)->selections;
-    dc->selectedObject = object;
-    return previous;
-}
+void sdl_layer::deleteFont(void* font) { delete static_cast<FontFace*>(font); }
 
-void sdl_layer::dropSelection(HGDIOBJ& selectedObject) {
-    if (selectedObject != nullptr && isLiveFont(selectedObject)) {
-        --static_cast<HFONT>(selectedObject)->selections;
-    }
-    selectedObject = nullptr;
-}
-
-// As on Windows, a font still selected into a context is not deleted.
-BOOL DeleteObject(HGDIOBJ object) {
-    if (object == nullptr || !isLiveFont(object)) return FALSE;
-    HFONT font = static_cast<HFONT>(object);
-    if (font->selections > 0) return FALSE;
-    liveFonts().erase(font);
-    delete font;
-    return TRUE;
-}
-
-BOOL wglUseFontOutlinesA(HDC hdc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
-                         FLOAT extrusion, int format, LPGLYPHMETRICSFLOAT metrics) {
-    if (format != WGL_FONT_POLYGONS && format != WGL_FONT_LINES) return FALSE;
-    if (!(deviation >= 0.0f) || !(extrusion >= 0.0f)) return FALSE;
-    const HFONT font = selectedFont(hdc);
-    if (font == nullptr) return FALSE;
+bool sdl_layer::compileGlyphOutlines(void* chosenFace, const win32_core::GlyphOutlineRequest& outline,
+                                     GLYPHMETRICSFLOAT* metrics) {
+    const FontFace* font = static_cast<const FontFace*>(chosenFace);
+    const FLOAT deviation = outline.deviation;
     // Display lists need a context; without one nothing could be compiled.
-    if (glGetString(GL_VERSION) == nullptr) return FALSE;
+    if (glGetString(GL_VERSION) == nullptr) return false;
 
     FT_Library library = nullptr;
     if (const FT_Error error = FT_Init_FreeType(&library)) {
         reportFreeTypeFailure("FT_Init_FreeType", "", error);
-        return FALSE;
+        return false;
     }
     FT_Face face = nullptr;
     if (const FT_Error error = FT_New_Face(library, font->file.c_str(), font->faceIndex, &face)) {
         reportFreeTypeFailure("FT_New_Face", font->file.c_str(), error);
         FT_Done_FreeType(library);
-        return FALSE;
+        return false;
     }
     bool symbolMap = false;
     if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 ||
@@ -210,23 +162,23 @@ BOOL wglUseFontOutlinesA(HDC hdc, DWORD first, DWORD count, DWORD listBase, FLOA
         sdl_layer::reportFailure("wglUseFontOutlinesA", cause.c_str());
         FT_Done_Face(face);
         FT_Done_FreeType(library);
-        return FALSE;
+        return false;
     }
 
     OutlineRequest request;
     request.deviationUnits = deviation > 0.0f ? deviation * face->units_per_EM : 1.0;
-    request.extrusion = extrusion;
-    request.lines = format == WGL_FONT_LINES;
+    request.extrusion = outline.extrusion;
+    request.lines = outline.format == WGL_FONT_LINES;
 
-    for (DWORD i = 0; i < count; ++i) {
-        const unsigned long code = static_cast<unsigned long>(first) + i;
+    for (DWORD i = 0; i < outline.count; ++i) {
+        const unsigned long code = static_cast<unsigned long>(outline.first) + i;
         GLYPHMETRICSFLOAT glyphMetrics = {};
         // Symbol fonts keep their glyphs in the private-use page at F000.
         unsigned long codePoint = font_outline::unicodeFromWindows1252(code);
         if (symbolMap && codePoint != 0) codePoint = 0xF000 + code;
         const FT_UInt glyphIndex = codePoint != 0 ? FT_Get_Char_Index(face, codePoint) : 0;
 
-        glNewList(listBase + i, GL_COMPILE);
+        glNewList(outline.listBase + i, GL_COMPILE);
         if (glyphIndex != 0 &&
             FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0) {
             font_outline::compileLoadedGlyph(face, request, glyphMetrics);
@@ -237,5 +189,5 @@ BOOL wglUseFontOutlinesA(HDC hdc, DWORD first, DWORD count, DWORD listBase, FLOA
 
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    return TRUE;
+    return true;
 }

@@ -1,58 +1,16 @@
-// Device contexts, the pixel format and the WGL calls over SDL's GL contexts.
+// GL contexts over SDL's: made for a window, made current, swapped.
 //
-// [X] GetDC/ReleaseDC: a window's one device context (CS_OWNDC)
-// [X] ChoosePixelFormat: RGBA, double-buffered, OpenGL; any colour and depth
-//     request is met by the one format below
-// [X] wglCreateContext, wglMakeCurrent, wglDeleteContext, SwapBuffers; swaps
-//     wait for the display's refresh where the driver offers it
-// [ ] colour-index, single-buffered, GDI-drawable, stereo or accumulation
-//     formats; DescribePixelFormat; shared lists (wglShareLists)
-//
-// Every window is made with the one format this layer offers: RGBA with at
-// least 8 bits per channel, at least 16 depth bits, double-buffered, in the
-// compatibility profile that fixed-function GL needs. SDL fixes a window's
-// format when the window is created, so ChoosePixelFormat can only say
-// whether a request fits that format, and SetPixelFormat records the choice.
+// [X] one format: RGBA with at least 8 bits a colour, at least 16 depth
+//     bits, double-buffered, in the compatibility profile that fixed-function
+//     GL needs; SDL fixes it when the window is made
+// [X] swaps wait for the display's refresh where the driver offers it
+// [ ] shared lists (wglShareLists)
 #include "platform/sdl/layer.h"
 
 namespace {
 
-constexpr int kOnlyPixelFormat = 1;
 constexpr int kMinColourBits = 8;
 constexpr int kMinDepthBits = 16;
-using sdl_layer::GlContextRecord;
-using sdl_layer::GlState;
-
-GlState& gl() { return sdl_layer::state().gl; }
-
-void forgetCurrent() {
-    gl().currentDc = nullptr;
-    gl().currentContext = nullptr;
-}
-
-GlContextRecord* contextFromHandle(HGLRC hglrc) {
-    if (hglrc == nullptr) return nullptr;
-    for (GlContextRecord* record : gl().contexts) {
-        if (record != nullptr && reinterpret_cast<HGLRC>(record) == hglrc) return record;
-    }
-    return nullptr;
-}
-
-bool addContext(GlContextRecord* record) {
-    for (GlContextRecord*& slot : gl().contexts) {
-        if (slot == nullptr) {
-            slot = record;
-            return true;
-        }
-    }
-    return false;
-}
-
-void removeContext(GlContextRecord* record) {
-    for (GlContextRecord*& slot : gl().contexts) {
-        if (slot == record) slot = nullptr;
-    }
-}
 
 bool attributeAtLeast(SDL_GLattr attribute, int minimum) {
     int value = 0;
@@ -71,13 +29,13 @@ bool currentContextMeetsFormat() {
 
 // SDL makes a new context current; WGL does not, so the previous state returns.
 void restoreCurrent() {
-    sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(gl().currentDc);
-    GlContextRecord* context = contextFromHandle(gl().currentContext);
-    if (dc != nullptr && context != nullptr) {
-        SDL_GL_MakeCurrent(dc->owner->sdlWindow, context->sdlContext);
+    sdl_layer::WindowRecord* window = win32_core::currentGlWindow();
+    void* context = win32_core::currentGlContext();
+    if (window != nullptr && context != nullptr) {
+        SDL_GL_MakeCurrent(sdl_layer::nativeOf(window)->sdlWindow,
+                           static_cast<SDL_GLContext>(context));
     } else {
         SDL_GL_MakeCurrent(nullptr, nullptr);
-        forgetCurrent();
     }
 }
 
@@ -97,114 +55,47 @@ void setGlWindowAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 }
 
-void releaseGlStateOf(WindowRecord* window) {
-    // SDL leaves no context current when the window it is current on goes.
-    if (gl().currentDc == reinterpret_cast<HDC>(&window->dc)) {
-        SDL_GL_MakeCurrent(nullptr, nullptr);
-        forgetCurrent();
-    }
-}
-
-}  // namespace sdl_layer
-
-HDC GetDC(HWND hwnd) {
-    sdl_layer::WindowRecord* window = sdl_layer::windowFromHandle(hwnd);
-    if (window == nullptr) return nullptr;
-    return reinterpret_cast<HDC>(&window->dc);
-}
-
-int ReleaseDC(HWND hwnd, HDC hdc) {
-    sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(hdc);
-    if (dc == nullptr || sdl_layer::handleOf(dc->owner) != hwnd) return 0;
-    // The window keeps its one device context; releasing it only ends this use.
-    return 1;
-}
-
-int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
-    if (sdl_layer::deviceContextFromHandle(hdc) == nullptr || request == nullptr) return 0;
-    const DWORD needed = PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    if ((request->dwFlags & needed) != needed) return 0;
-    if (request->iPixelType != PFD_TYPE_RGBA) return 0;
-    return kOnlyPixelFormat;
-}
-
-BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* request) {
-    (void)request;
-    sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(hdc);
-    if (dc == nullptr || format != kOnlyPixelFormat) return FALSE;
-    // As on the real platform, a window's format is set once.
-    if (dc->pixelFormat != 0 && dc->pixelFormat != format) return FALSE;
-    dc->pixelFormat = format;
-    return TRUE;
-}
-
-HGLRC wglCreateContext(HDC hdc) {
-    sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(hdc);
-    if (dc == nullptr || dc->pixelFormat == 0) return nullptr;
-
-    SDL_GLContext sdlContext = SDL_GL_CreateContext(dc->owner->sdlWindow);
-    if (sdlContext == nullptr) {
-        sdl_layer::reportSdlFailure("wglCreateContext", "SDL_GL_CreateContext");
+void* createGlContext(WindowRecord* window) {
+    SDL_GLContext context = SDL_GL_CreateContext(nativeOf(window)->sdlWindow);
+    if (context == nullptr) {
+        reportSdlFailure("wglCreateContext", "SDL_GL_CreateContext");
         restoreCurrent();
         return nullptr;
     }
     if (!currentContextMeetsFormat()) {
-        sdl_layer::reportFailure("wglCreateContext",
-                                 "the GL driver gave less than 8 bits per colour, a 16-bit depth "
-                                 "buffer and double buffering");
-        SDL_GL_DeleteContext(sdlContext);
-        restoreCurrent();
-        return nullptr;
-    }
-    GlContextRecord* record = new GlContextRecord{sdlContext};
-    if (!addContext(record)) {
-        sdl_layer::reportFailure("wglCreateContext", "too many GL contexts");
-        SDL_GL_DeleteContext(sdlContext);
-        delete record;
+        reportFailure("wglCreateContext",
+                      "the GL driver gave less than 8 bits per colour, a 16-bit depth "
+                      "buffer and double buffering");
+        SDL_GL_DeleteContext(context);
         restoreCurrent();
         return nullptr;
     }
     restoreCurrent();
-    return reinterpret_cast<HGLRC>(record);
+    return context;
 }
 
-BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
-    if (hglrc == nullptr) {
+bool makeGlCurrent(WindowRecord* window, void* context) {
+    if (window == nullptr || context == nullptr) {
         SDL_GL_MakeCurrent(nullptr, nullptr);
-        forgetCurrent();
-        return TRUE;
+        return true;
     }
-    sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(hdc);
-    GlContextRecord* context = contextFromHandle(hglrc);
-    if (dc == nullptr || context == nullptr || dc->pixelFormat == 0) return FALSE;
-    if (SDL_GL_MakeCurrent(dc->owner->sdlWindow, context->sdlContext) != 0) {
-        sdl_layer::reportSdlFailure("wglMakeCurrent", "SDL_GL_MakeCurrent");
-        return FALSE;
+    if (SDL_GL_MakeCurrent(nativeOf(window)->sdlWindow, static_cast<SDL_GLContext>(context)) != 0) {
+        reportSdlFailure("wglMakeCurrent", "SDL_GL_MakeCurrent");
+        return false;
     }
-    gl().currentDc = hdc;
-    gl().currentContext = hglrc;
     // Swaps wait for the display's refresh where the driver offers it; a
     // display without one (or a driver that refuses) simply swaps at once.
     SDL_GL_SetSwapInterval(1);
-    return TRUE;
+    return true;
 }
 
-BOOL wglDeleteContext(HGLRC hglrc) {
-    GlContextRecord* context = contextFromHandle(hglrc);
-    if (context == nullptr) return FALSE;
-    if (hglrc == gl().currentContext) {
-        SDL_GL_MakeCurrent(nullptr, nullptr);
-        forgetCurrent();
-    }
-    SDL_GL_DeleteContext(context->sdlContext);
-    removeContext(context);
-    delete context;
-    return TRUE;
+void deleteGlContext(void* context) { SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context)); }
+
+bool swapBuffers(WindowRecord* window) {
+    SDL_Window* sdlWindow = nativeOf(window)->sdlWindow;
+    if (SDL_GL_GetCurrentWindow() != sdlWindow) return false;
+    SDL_GL_SwapWindow(sdlWindow);
+    return true;
 }
 
-BOOL SwapBuffers(HDC hdc) {
-    sdl_layer::DeviceContext* dc = sdl_layer::deviceContextFromHandle(hdc);
-    if (dc == nullptr || SDL_GL_GetCurrentWindow() != dc->owner->sdlWindow) return FALSE;
-    SDL_GL_SwapWindow(dc->owner->sdlWindow);
-    return TRUE;
-}
+}  // namespace sdl_layer

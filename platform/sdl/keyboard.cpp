@@ -1,17 +1,13 @@
-// The keyboard: SDL keys to Windows virtual-key codes, and key events to
-// WM_KEYDOWN/WM_KEYUP and their system forms.
+// The keyboard: SDL keys to Windows virtual-key codes, handed to the core
+// with their scan code (which makes the messages of them).
 //
 // [X] letters, digits, F1-F12, arrows, Page Up/Down, Home, End, Insert,
 //     Delete, the numpad's digits and operators, Enter, Escape, Space, Tab,
 //     Backspace, the modifiers (generic codes only), Pause and the locks
-// [X] NumLock off: the keypad's digits and point as the cursor keys
-// [X] a key goes up with the code it went down with
-// [X] auto-repeat as further key-downs with the "was down" bit
-// [X] keys held with Alt, and F10, as WM_SYSKEYDOWN/WM_SYSKEYUP; AltGr is not
-//     Alt; Alt released after another key as a plain WM_KEYUP
+// [X] NumLock off: the keypad's digits and point as the cursor keys, with
+//     NumLock as the X server had it for that key
+// [X] auto-repeat as further key-downs; AltGr (Alt with Control) is not Alt
 // [ ] Shift with NumLock on turning the keypad into cursor keys
-// [ ] WM_CHAR: keys are not translated into characters
-// [ ] the scan code and extended-key bits of lParam (bits 16-24)
 //
 // Letters and digits follow the key's meaning in the active keyboard layout,
 // as virtual-key codes do on Windows (the key labelled Z is 'Z' on any
@@ -115,19 +111,11 @@ int virtualKeyOf(SDL_Keycode key, SDL_Scancode scancode, bool numLock) {
     return virtualKeyOfScancode(scancode);
 }
 
-namespace {
-
-constexpr DWORD kKeyAltDown = 1u << 29;
-constexpr DWORD kKeyWasDown = 1u << 30;
-constexpr DWORD kKeyReleased = 1u << 31;
-
-}  // namespace
-
 // SDL learns the NumLock state only from the lock key pressed in its own
 // windows; on X11 each key event carries the server's state as it was for
 // that key, and its X event comes before SDL's.
 bool numLockOn(WindowRecord* window, const SDL_KeyboardEvent& event) {
-    if (window->nativeWindow != 0 && state().keyboard.haveNativeNumLock) {
+    if (nativeOf(window)->xWindow != 0 && state().keyboard.haveNativeNumLock) {
         return state().keyboard.nativeNumLock;
     }
     return (event.keysym.mod & KMOD_NUM) != 0;
@@ -144,39 +132,19 @@ void noteNativeKeyEvent(const SDL_SysWMmsg* message) {
     state().keyboard.nativeNumLock = (event.xkey.state & mask) != 0;
 }
 
+static_assert(SDL_NUM_SCANCODES <= win32_core::kMaxScanCodes, "the core keeps every scan code");
+
 void translateKeyEvent(const SDL_KeyboardEvent& event) {
     WindowRecord* window = windowFromSdlId(event.windowID);
     if (window == nullptr) return;
     const bool keypad = event.keysym.scancode >= SDL_SCANCODE_KP_1 &&
                         event.keysym.scancode <= SDL_SCANCODE_KP_PERIOD;
     const bool down = event.type == SDL_KEYDOWN;
-    int key = virtualKeyOf(event.keysym.sym, event.keysym.scancode,
-                           !keypad || numLockOn(window, event));
-    // A key goes up with the code it went down with, even when NumLock or
-    // the layout changed meanwhile: the program's key would stay held else.
-    int& pressedAs = state().keyboard.pressedAs[event.keysym.scancode];
-    if (down) {
-        pressedAs = key;
-    } else if (pressedAs != 0) {
-        key = pressedAs;
-        pressedAs = 0;
-    }
-    if (key == 0) return;
+    const int key = virtualKeyOf(event.keysym.sym, event.keysym.scancode,
+                                 !keypad || numLockOn(window, event));
     // Alt with Control is AltGr typing a character, not a system key.
     const bool altHeld = (event.keysym.mod & KMOD_ALT) != 0 && (event.keysym.mod & KMOD_CTRL) == 0;
-    bool& altCombined = state().keyboard.altCombined;
-    if (key == VK_MENU && down && event.repeat == 0) altCombined = false;
-    if (key != VK_MENU && down && altHeld) altCombined = true;
-    // Alt let go after another key is a plain key-up; alone it stays a
-    // system key (Windows would open the window's menu then).
-    const bool plainAltRelease = key == VK_MENU && !down && altCombined;
-    const bool system = !plainAltRelease && (altHeld || key == VK_MENU || key == VK_F10);
-    DWORD bits = 1;  // repeat count
-    if (!plainAltRelease && (altHeld || key == VK_MENU)) bits |= kKeyAltDown;
-    if (!down || event.repeat != 0) bits |= kKeyWasDown;
-    if (!down) bits |= kKeyReleased;
-    const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    postToWindow(window, message, static_cast<WPARAM>(key), static_cast<LPARAM>(bits));
+    win32_core::keyInput(window, key, event.keysym.scancode, down, event.repeat != 0, altHeld);
 }
 
 }  // namespace sdl_layer

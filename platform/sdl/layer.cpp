@@ -1,8 +1,7 @@
-// The bottom of the Linux layer: its state record, the handles' lookups, the
-// start of SDL's video subsystem and the failure lines.
+// The bottom of the Linux driver: its state record, the start of SDL's video
+// subsystem, SDL's failure lines and the driver table the core calls.
 //
-// [X] one state record for the whole layer, reached through state()
-// [X] handles checked against the live records; stale or foreign ones refused
+// [X] one state record for the whole driver, reached through state()
 // [X] SDL's video started on first use, with the hints that make it act as
 //     Windows does; no display means every window call fails, said once
 // [X] X11 whenever an X server answers, whatever SDL_VIDEODRIVER says;
@@ -28,27 +27,14 @@ LayerState& state() {
     return layer;
 }
 
-HWND handleOf(WindowRecord* window) { return reinterpret_cast<HWND>(window); }
-
-WindowRecord* windowFromHandle(HWND hwnd) {
-    if (hwnd == nullptr) return nullptr;
-    for (WindowRecord* window : state().windows) {
-        if (window != nullptr && handleOf(window) == hwnd) return window;
-    }
-    return nullptr;
-}
+NativeWindow* nativeOf(WindowRecord* window) { return static_cast<NativeWindow*>(window->native); }
 
 WindowRecord* windowFromSdlId(std::uint32_t id) {
-    for (WindowRecord* window : state().windows) {
-        if (window != nullptr && window->sdlWindowId == id) return window;
-    }
-    return nullptr;
-}
-
-DeviceContext* deviceContextFromHandle(HDC hdc) {
-    if (hdc == nullptr) return nullptr;
-    for (WindowRecord* window : state().windows) {
-        if (window != nullptr && reinterpret_cast<HDC>(&window->dc) == hdc) return &window->dc;
+    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
+        WindowRecord* window = win32_core::windows()[i];
+        if (window != nullptr && window->native != nullptr && nativeOf(window)->sdlWindowId == id) {
+            return window;
+        }
     }
     return nullptr;
 }
@@ -107,11 +93,6 @@ void prepareVideo() {
     if (SDL_GL_LoadLibrary(nullptr) != 0) reportSdlFailure("video", "SDL_GL_LoadLibrary");
 }
 
-void reportFailure(const char* call, const char* cause) {
-    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, call, cause);
-    std::fflush(stderr);
-}
-
 void reportSdlFailure(const char* call, const char* sdlCall) {
     char cause[512];
     std::snprintf(cause, sizeof cause, "%s failed: %s", sdlCall, SDL_GetError());
@@ -119,3 +100,29 @@ void reportSdlFailure(const char* call, const char* sdlCall) {
 }
 
 }  // namespace sdl_layer
+
+namespace {
+
+// SDL's 32-bit millisecond counter.
+DWORD tickCount() { return static_cast<DWORD>(SDL_GetTicks64()); }
+
+const char* programName() { return program_invocation_short_name; }
+
+window_frame::Frame frameOf(DWORD style) { return sdl_layer::frameOfWindow(style); }
+
+int pixelFormat() { return 1; }
+
+}  // namespace
+
+const win32_core::Driver& win32_core::platformDriver() {
+    using namespace sdl_layer;
+    static const Driver table = {
+        ensureVideo,     frameOf,           createWindow,   showWindow,
+        clientArea,      systemCommand,     destroyWindow,  allowScreenSaver,
+        showCursor,      pumpEvents,        waitForEvents,  switchDisplayMode,
+        pixelFormat,     createGlContext, makeGlCurrent,     deleteGlContext, swapBuffers,
+        createFont,      deleteFont,        compileGlyphOutlines, messageBox,
+        tickCount,       programName,
+    };
+    return table;
+}

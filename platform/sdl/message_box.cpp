@@ -2,12 +2,13 @@
 // the display (gtk_message_box.cpp), SDL's box on an X display where it
 // cannot, and standard error where there is no display at all.
 //
-// [X] MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL; MB_DEFBUTTON2 and 3
+// [X] the core's buttons (MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL, the
+//     default one and Escape's)
 // [X] MB_ICONHAND, MB_ICONEXCLAMATION, MB_ICONQUESTION, MB_ICONASTERISK:
 //     GTK's error, warning, question and information icons; SDL's error,
 //     warning and information boxes
 // [X] Yes and No answer to y and n in GTK's box (SDL's knows no mnemonics)
-// [X] the owner window, when it is one of the layer's, for SDL's box
+// [X] the owner window, when there is one, for SDL's box
 // [X] no display: the layer decides (neither DISPLAY nor WAYLAND_DISPLAY,
 //     or an X server that does not answer), so that SDL never falls back to
 //     the zenity program, whose box says nothing on standard error
@@ -34,22 +35,7 @@ namespace {
 using sdl_layer::BoxButtons;
 using sdl_layer::SignalState;
 
-constexpr UINT kButtonsMask = 0x0000000F;
 constexpr UINT kIconMask = 0x000000F0;
-constexpr UINT kDefaultButtonMask = 0x00000F00;
-constexpr UINT kYesNoCancel = 0x00000003;
-
-BoxButtons buttonsFor(UINT type) {
-    switch (type & kButtonsMask) {
-        case MB_OKCANCEL:
-            return {2, {IDOK, IDCANCEL, 0}, {"OK", "Cancel", nullptr}, {false, false, false}, 0, 1};
-        case kYesNoCancel:
-            return {3, {IDYES, IDNO, IDCANCEL}, {"Yes", "No", "Cancel"}, {true, true, false}, 0, 2};
-        case MB_YESNO:
-            return {2, {IDYES, IDNO, 0}, {"Yes", "No", nullptr}, {true, true, false}, 0, 1};
-        default: return {1, {IDOK, 0, 0}, {"OK", nullptr, nullptr}, {false, false, false}, 0, 0};
-    }
-}
 
 Uint32 iconFlagsFor(UINT type) {
     switch (type & kIconMask) {
@@ -68,7 +54,7 @@ bool named(const char* variable) {
 
 // SDL's box, which SDL shows only on an X display here: elsewhere it would
 // run zenity. -1 when it could not be shown.
-int showSdlMessageBox(HWND owner, const char* caption, const char* text, UINT type,
+int showSdlMessageBox(sdl_layer::WindowRecord* owner, const char* caption, const char* text, UINT type,
                       const BoxButtons& set) {
     SDL_MessageBoxButtonData buttons[sdl_layer::kMaxBoxButtons] = {};
     for (int i = 0; i < set.count; ++i) {
@@ -77,10 +63,9 @@ int showSdlMessageBox(HWND owner, const char* caption, const char* text, UINT ty
         if (i == set.defaultIndex) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         if (i == set.escapeIndex) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     }
-    sdl_layer::WindowRecord* ownerWindow = sdl_layer::windowFromHandle(owner);
     SDL_MessageBoxData box = {};
     box.flags = iconFlagsFor(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.window = ownerWindow != nullptr ? ownerWindow->sdlWindow : nullptr;
+    box.window = owner != nullptr ? sdl_layer::nativeOf(owner)->sdlWindow : nullptr;
     box.title = caption;
     box.message = text;
     box.numbuttons = set.count;
@@ -100,16 +85,9 @@ int showSdlMessageBox(HWND owner, const char* caption, const char* text, UINT ty
 
 }  // namespace
 
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+int sdl_layer::messageBox(WindowRecord* owner, const char* caption, const char* text, UINT type,
+                          const BoxButtons& set) {
     sdl_layer::installSignalHandlers();
-    if (text == nullptr) text = "";
-    // The real platform's caption for a box that names none.
-    if (caption == nullptr) caption = "Error";
-
-    BoxButtons set = buttonsFor(type);
-    const int defaultIndex = static_cast<int>((type & kDefaultButtonMask) >> 8);
-    if (defaultIndex < set.count) set.defaultIndex = defaultIndex;
-
     if (named("DISPLAY") || named("WAYLAND_DISPLAY")) {
         if (!sdl_layer::beginBox(SignalState::Box::kGtk)) return set.ids[set.escapeIndex];
         const int gtkAnswer = sdl_layer::showGtkMessageBox(caption, text, type, set);

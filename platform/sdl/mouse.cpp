@@ -1,12 +1,12 @@
 // The mouse: SDL's motion and button events and the X server's button events
-// into WM_MOUSEMOVE and the button messages, and the cursor.
+// into the core's mouse input, and the cursor.
 //
 // [X] WM_MOUSEMOVE with client coordinates and the MK_ bits of the buttons
 //     held and of Shift and Control
 // [X] left, right and middle button down and up, over the client area only
 // [X] no capture: nothing comes from outside the client area, not even the
 //     release of a button pressed inside
-// [X] ShowCursor's display counter; LoadCursorA for IDC_ARROW only
+// [X] the cursor shown or hidden as the core's display counter says
 // [ ] the wheel, extra buttons, double clicks (CS_DBLCLKS is ignored)
 // [ ] SetCapture, TrackMouseEvent, WM_MOUSELEAVE
 //
@@ -62,8 +62,10 @@ WPARAM xModifierBits(unsigned int xState) {
 }
 
 WindowRecord* windowOfNative(::Window native) {
-    for (WindowRecord* window : state().windows) {
-        if (window != nullptr && window->nativeWindow == static_cast<std::uintptr_t>(native)) {
+    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
+        WindowRecord* window = win32_core::windows()[i];
+        if (window != nullptr && window->native != nullptr &&
+            sdl_layer::nativeOf(window)->xWindow == static_cast<std::uintptr_t>(native)) {
             return window;
         }
     }
@@ -86,11 +88,9 @@ void translateXButton(const XButtonEvent& event) {
     const unsigned int after = down ? (event.state | mask) : (event.state & ~mask);
     state().mouse.heldButtons = xButtonBits(after);
     if (!sdl_layer::insideClientArea(window, event.x, event.y)) return;
-    sdl_layer::postToWindow(window, message, state().mouse.heldButtons | xModifierBits(after),
-                            MAKELPARAM(event.x, event.y));
+    win32_core::mouseInput(window, message, state().mouse.heldButtons | xModifierBits(after),
+                           event.x, event.y);
 }
-
-char arrowCursor;
 
 }  // namespace
 
@@ -99,33 +99,36 @@ namespace sdl_layer {
 bool insideClientArea(WindowRecord* window, int x, int y) {
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    SDL_GetWindowSize(nativeOf(window)->sdlWindow, &width, &height);
     return x >= 0 && y >= 0 && x < width && y < height;
 }
 
 void translateMouseMotion(const SDL_MouseMotionEvent& event) {
     MouseState& mouse = state().mouse;
     WindowRecord* window = windowFromSdlId(event.windowID);
-    if (window == nullptr || window->nativeWindow == 0) mouse.heldButtons = sdlButtonBits(event.state);
+    if (window == nullptr || nativeOf(window)->xWindow == 0) {
+        mouse.heldButtons = sdlButtonBits(event.state);
+    }
     if (window == nullptr) return;
+    NativeWindow* native = nativeOf(window);
     // Not captured: moves count only over the client area. SDL clamps a
     // pointer outside to the window's edge, but its relative motion is the
     // pointer's true one; a point off the edge is SDL's own and true.
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    SDL_GetWindowSize(native->sdlWindow, &width, &height);
     const bool onEdge = event.x <= 0 || event.y <= 0 || event.x >= width - 1 || event.y >= height - 1;
-    if (onEdge && window->pointerKnown) {
-        window->pointerX += event.xrel;
-        window->pointerY += event.yrel;
+    if (onEdge && native->pointerKnown) {
+        native->pointerX += event.xrel;
+        native->pointerY += event.yrel;
     } else {
-        window->pointerX = event.x;
-        window->pointerY = event.y;
+        native->pointerX = event.x;
+        native->pointerY = event.y;
     }
-    window->pointerKnown = true;
-    if (!insideClientArea(window, window->pointerX, window->pointerY)) return;
-    postToWindow(window, WM_MOUSEMOVE, mouse.heldButtons | sdlModifierBits(),
-                 MAKELPARAM(window->pointerX, window->pointerY));
+    native->pointerKnown = true;
+    if (!insideClientArea(window, native->pointerX, native->pointerY)) return;
+    win32_core::mouseInput(window, WM_MOUSEMOVE, mouse.heldButtons | sdlModifierBits(),
+                           native->pointerX, native->pointerY);
 }
 
 // Where the window's buttons come from X events, SDL's own are not used.
@@ -139,20 +142,21 @@ void translateMouseButton(const SDL_MouseButtonEvent& event) {
         default: return;
     }
     WindowRecord* window = windowFromSdlId(event.windowID);
-    if (window != nullptr && window->nativeWindow != 0) return;
+    if (window != nullptr && nativeOf(window)->xWindow != 0) return;
     MouseState& mouse = state().mouse;
     const WPARAM bit = sdlButtonBits(SDL_BUTTON(event.button));
     mouse.heldButtons = down ? (mouse.heldButtons | bit) : (mouse.heldButtons & ~bit);
     if (window == nullptr) return;
-    postToWindow(window, message, mouse.heldButtons | sdlModifierBits(),
-                 MAKELPARAM(event.x, event.y));
+    win32_core::mouseInput(window, message, mouse.heldButtons | sdlModifierBits(), event.x,
+                           event.y);
 }
 
 void recordNativeWindow(WindowRecord* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window->sdlWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        window->nativeWindow = static_cast<std::uintptr_t>(info.info.x11.window);
+    if (SDL_GetWindowWMInfo(nativeOf(window)->sdlWindow, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11) {
+        nativeOf(window)->xWindow = static_cast<std::uintptr_t>(info.info.x11.window);
     }
 }
 
@@ -175,15 +179,10 @@ void translateNativeEvent(const SDL_SysWMmsg* message) {
 
 }  // namespace sdl_layer
 
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
-    // Only the system's arrow exists here; SDL shows it by default.
-    if (instance != nullptr || cursorName != IDC_ARROW) return nullptr;
-    return reinterpret_cast<HCURSOR>(&arrowCursor);
+namespace sdl_layer {
+
+void showCursor(bool shown) {
+    if (ensureVideo()) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
-int ShowCursor(BOOL show) {
-    int& counter = state().mouse.cursorCounter;
-    counter += show ? 1 : -1;
-    if (sdl_layer::ensureVideo()) SDL_ShowCursor(counter >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    return counter;
-}
+}  // namespace sdl_layer

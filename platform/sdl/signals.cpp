@@ -151,9 +151,10 @@ void forgetSignalTarget(std::uint32_t sdlWindowId) {
     if (state.targetWindowId != sdlWindowId) return;
     state.targetWindowId = 0;
     // The newest window left takes over.
-    for (WindowRecord* window : sdl_layer::state().windows) {
-        if (window != nullptr && window->sdlWindowId != sdlWindowId) {
-            state.targetWindowId = window->sdlWindowId;
+    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
+        WindowRecord* window = win32_core::windows()[i];
+        if (window != nullptr && nativeOf(window)->sdlWindowId != sdlWindowId) {
+            state.targetWindowId = nativeOf(window)->sdlWindowId;
         }
     }
 }

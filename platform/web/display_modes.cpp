@@ -1,5 +1,5 @@
-// Display modes: ChangeDisplaySettingsA over the Fullscreen API, and the
-// placing of the windows that show in a switched mode.
+// Display modes over the Fullscreen API, and the placing of the windows that
+// show in a switched mode.
 //
 // [X] a mode given by width, height and bits per pixel (16, 24 or 32): the
 //     page's stage covers the screen, as the display would in that mode
@@ -84,68 +84,63 @@ EM_JS(void, placeWindowElements, (int number, int fullscreen, int width, int hei
 });
 
 void placeAll() {
-    for (WindowRecord* window : state().windows) {
-        if (window != nullptr) web_layer::placeCanvas(window);
+    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
+        if (WindowRecord* window = win32_core::windows()[i]) web_layer::placeCanvas(window);
     }
 }
 
 EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
-    if (!event->isFullscreen && state().display.haveSwitchedMode) {
+    if (!event->isFullscreen && state().display.stageFullscreen) {
         // The browser left fullscreen by itself (the user's Escape): the
         // display is back in the desktop mode.
-        state().display.haveSwitchedMode = false;
-        for (WindowRecord* window : state().windows) {
-            if (window != nullptr) window->fullscreen = false;
-        }
+        state().display.stageFullscreen = false;
+        win32_core::displayModeDropped();
     }
     placeAll();
     return EM_FALSE;
 }
 
-bool listeningForFullscreen = false;
-
 }  // namespace
 
 namespace web_layer {
 
-bool displaySwitched() { return state().display.haveSwitchedMode; }
-
 void placeCanvas(WindowRecord* window) {
-    placeWindowElements(window->number, window->fullscreen && displaySwitched() ? 1 : 0,
-                        window->clientWidth, window->clientHeight);
+    const bool fullscreen = window->fullscreen && win32_core::displaySwitched(nullptr, nullptr);
+    placeWindowElements(nativeOf(window)->number, fullscreen ? 1 : 0, window->clientWidth,
+                        window->clientHeight);
 }
 
 }  // namespace web_layer
 
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
+LONG web_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
     web_layer::DisplayState& display = state().display;
-    if (!listeningForFullscreen) {
-        listeningForFullscreen = true;
+    if (!display.listening) {
+        display.listening = true;
         emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
                                                  onFullscreenChange);
     }
     if (mode == nullptr) {
-        const bool wasSwitched = display.haveSwitchedMode;
-        display.haveSwitchedMode = false;
+        const bool wasSwitched = display.stageFullscreen;
+        display.stageFullscreen = false;
         if (wasSwitched) leaveStageFullscreen();
         placeAll();
         return DISP_CHANGE_SUCCESSFUL;
     }
-    const int width = (mode->dmFields & DM_PELSWIDTH) ? static_cast<int>(mode->dmPelsWidth) : 1024;
-    const int height = (mode->dmFields & DM_PELSHEIGHT) ? static_cast<int>(mode->dmPelsHeight) : 768;
-    const DWORD depth = (mode->dmFields & DM_BITSPERPEL) ? mode->dmBitsPerPel : 32;
+    const int width = (mode->fields & DM_PELSWIDTH) ? mode->width : 1024;
+    const int height = (mode->fields & DM_PELSHEIGHT) ? mode->height : 768;
+    const DWORD depth = (mode->fields & DM_BITSPERPEL) ? mode->bitsPerPixel : 32;
     if (width < 1 || height < 1 || width > 8192 || height > 8192 ||
         (depth != 16 && depth != 24 && depth != 32)) {
         return DISP_CHANGE_BADMODE;
     }
-    if (!display.haveSwitchedMode && !requestStageFullscreen()) {
+    if (!display.stageFullscreen && !requestStageFullscreen()) {
         char cause[256];
         copyRefusal(cause, sizeof cause);
-        web_layer::reportFailure("ChangeDisplaySettingsA", cause);
+        reportFailure("ChangeDisplaySettingsA", cause);
         return DISP_CHANGE_FAILED;
     }
-    display.haveSwitchedMode = true;
-    display.modeWidth = width;
-    display.modeHeight = height;
+    display.stageFullscreen = true;
+    mode->width = width;
+    mode->height = height;
     return DISP_CHANGE_SUCCESSFUL;
 }

@@ -1,5 +1,6 @@
-// Fonts of the browser layer: CreateFontA, SelectObject, DeleteObject and
-// wglUseFontOutlinesA over the glyphs made at build time (glyph_data.h).
+// Fonts of the browser driver: the one face for CreateFontA and the glyph
+// lists for wglUseFontOutlinesA, from the glyphs made at build time
+// (glyph_data.h).
 //
 // [X] one outline face, the one the Linux layer picks for the program's
 //     request (a bold Arial, or its metric-compatible substitute), whatever
@@ -18,25 +19,14 @@
 #include <cstring>
 #include <string>
 
-#include "platform/web/fixed_function.h"
+#include "platform/webgl_gl/fixed_function.h"
 #include "platform/web/glyph_data.h"
 #include "platform/web/layer.h"
 
-struct HFONT__ {
-    int selections = 0;
-};
-
 namespace {
 
-std::unordered_set<HFONT>& liveFonts() { return web_layer::state().fonts; }
-
-bool isLiveFont(HGDIOBJ object) { return liveFonts().count(static_cast<HFONT>(object)) != 0; }
-
-HFONT selectedFont(HDC hdc) {
-    web_layer::DeviceContext* dc = web_layer::deviceContextFromHandle(hdc);
-    if (dc == nullptr || dc->selectedObject == nullptr) return nullptr;
-    return isLiveFont(dc->selectedObject) ? static_cast<HFONT>(dc->selectedObject) : nullptr;
-}
+// Every font is the one face; its token only has to be told from null.
+char faceToken;
 
 void compileGlyph(const web_glyphs::GlyphEntry& glyph) {
     glNormal3f(0.0f, 0.0f, 1.0f);
@@ -51,63 +41,35 @@ void compileGlyph(const web_glyphs::GlyphEntry& glyph) {
 
 }  // namespace
 
-HFONT CreateFontA(int, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD, DWORD, DWORD,
-                  DWORD, DWORD, LPCSTR faceName) {
-    if (italic || (weight != 0 && weight != FW_BOLD) ||
-        (faceName != nullptr && faceName[0] != '\0')) {
+void* web_layer::createFont(const win32_core::FontRequest& request) {
+    if (request.italic || (request.weight != 0 && request.weight != FW_BOLD) ||
+        (request.faceName != nullptr && request.faceName[0] != '\0')) {
         std::string cause = std::string("only ") + web_glyphs::kFaceName +
                             " is in the browser build; it stands in for the face asked for";
         static bool said = false;
-        if (!said) web_layer::reportFailure("CreateFontA", cause.c_str());
+        if (!said) reportFailure("CreateFontA", cause.c_str());
         said = true;
     }
-    HFONT font = new HFONT__();
-    liveFonts().insert(font);
-    return font;
+    return &faceToken;
 }
 
-HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
-    web_layer::DeviceContext* dc = web_layer::deviceContextFromHandle(hdc);
-    if (dc == nullptr) return nullptr;
-    if (object != nullptr && !isLiveFont(object)) return nullptr;
-    HGDIOBJ previous = dc->selectedObject;
-    if (previous != nullptr && isLiveFont(previous)) --static_cast<HFONT>(previous)->selections;
-    if (object != nullptr) ++static_cast<HFONT>(object)->selections;
-    dc->selectedObject = object;
-    return previous;
-}
+void web_layer::deleteFont(void*) {}
 
-void web_layer::dropSelection(HGDIOBJ& selectedObject) {
-    if (selectedObject != nullptr && isLiveFont(selectedObject)) {
-        --static_cast<HFONT>(selectedObject)->selections;
+bool web_layer::compileGlyphOutlines(void*, const win32_core::GlyphOutlineRequest& request,
+                                     GLYPHMETRICSFLOAT* metrics) {
+    if (request.format != WGL_FONT_POLYGONS) {
+        web_gl::reportUnsupported("wglUseFontOutlinesA", "format", static_cast<GLenum>(request.format));
+        return false;
     }
-    selectedObject = nullptr;
-}
-
-BOOL DeleteObject(HGDIOBJ object) {
-    if (object == nullptr || !isLiveFont(object)) return FALSE;
-    HFONT font = static_cast<HFONT>(object);
-    if (font->selections > 0) return FALSE;
-    liveFonts().erase(font);
-    delete font;
-    return TRUE;
-}
-
-BOOL wglUseFontOutlinesA(HDC hdc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
-                         FLOAT extrusion, int format, LPGLYPHMETRICSFLOAT metrics) {
-    if (format != WGL_FONT_POLYGONS) {
-        web_gl::reportUnsupported("wglUseFontOutlinesA", "format", static_cast<GLenum>(format));
-        return FALSE;
+    if (request.extrusion != 0.0f) {
+        web_gl::reportUnsupported("wglUseFontOutlinesA", "extrusion", 0);
+        return false;
     }
-    if (!(deviation >= 0.0f) || extrusion != 0.0f) {
-        if (extrusion > 0.0f) web_gl::reportUnsupported("wglUseFontOutlinesA", "extrusion", 0);
-        return FALSE;
-    }
-    if (selectedFont(hdc) == nullptr || web_gl::current() == nullptr) return FALSE;
-    for (DWORD i = 0; i < count; ++i) {
-        const DWORD code = first + i;
+    if (web_gl::current() == nullptr) return false;
+    for (DWORD i = 0; i < request.count; ++i) {
+        const DWORD code = request.first + i;
         GLYPHMETRICSFLOAT glyphMetrics = {};
-        glNewList(listBase + i, GL_COMPILE);
+        glNewList(request.listBase + i, GL_COMPILE);
         if (code < static_cast<DWORD>(web_glyphs::kCodes)) {
             const web_glyphs::GlyphEntry& glyph = web_glyphs::kGlyphs[code];
             compileGlyph(glyph);
@@ -121,5 +83,5 @@ BOOL wglUseFontOutlinesA(HDC hdc, DWORD first, DWORD count, DWORD listBase, FLOA
         glEndList();
         if (metrics != nullptr) metrics[i] = glyphMetrics;
     }
-    return TRUE;
+    return true;
 }

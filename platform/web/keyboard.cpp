@@ -1,20 +1,15 @@
-// The keyboard: DOM key events on a window's canvas into WM_KEYDOWN/WM_KEYUP
-// and their system forms, with Windows virtual-key codes.
+// The keyboard: DOM key events on a window's canvas into Windows virtual-key
+// codes, handed to the core with the key's number (which makes the messages).
 //
 // [X] letters, digits, F1-F12, arrows, Page Up/Down, Home, End, Insert,
 //     Delete, the numpad's digits and operators, Enter, Escape, Space, Tab,
 //     Backspace, the modifiers (generic codes only), Pause and the locks
 // [X] NumLock off: the keypad's digits and point as the cursor keys
-// [X] a key goes up with the code it went down with
-// [X] auto-repeat as further key-downs with the "was down" bit
-// [X] keys held with Alt, and F10, as WM_SYSKEYDOWN/WM_SYSKEYUP; AltGr is not
-//     Alt; Alt released after another key as a plain WM_KEYUP
+// [X] auto-repeat as further key-downs; AltGr (Alt with Control) is not Alt
 // [X] the browser's own use of these keys (F1 help, F3 find, F5 reload, F6
 //     the address bar, F10 the menu, the arrows, Page Up/Down and Space
 //     scrolling) is stopped while the canvas has the focus; F11 and F12 stay
 //     the browser's
-// [ ] WM_CHAR: keys are not translated into characters
-// [ ] the scan code and extended-key bits of lParam (bits 16-24)
 // [ ] keys the browser keeps for itself (Ctrl+W, Ctrl+T, Alt+F4, and Escape
 //     in fullscreen without the Keyboard Lock API) never reach the page
 //
@@ -34,7 +29,7 @@ struct PhysicalKey {
     int virtualKey;
 };
 
-// Index in this table is the key's number for pressedAs.
+// Index in this table is the key's number, the scan code the core is given.
 const PhysicalKey kKeys[] = {
     {"KeyA", 'A'}, {"KeyB", 'B'}, {"KeyC", 'C'}, {"KeyD", 'D'}, {"KeyE", 'E'}, {"KeyF", 'F'},
     {"KeyG", 'G'}, {"KeyH", 'H'}, {"KeyI", 'I'}, {"KeyJ", 'J'}, {"KeyK", 'K'}, {"KeyL", 'L'},
@@ -62,7 +57,9 @@ const PhysicalKey kKeys[] = {
     {"ScrollLock", VK_SCROLL},
 };
 constexpr int kKeyCount = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
-static_assert(kKeyCount <= web_layer::kMaxPhysicalKeys, "pressedAs holds every known key");
+static_assert(kKeyCount <= web_layer::kMaxPhysicalKeys &&
+                  web_layer::kMaxPhysicalKeys <= win32_core::kMaxScanCodes,
+              "the core keeps every known key");
 
 int physicalKeyOf(const char* code) {
     for (int i = 0; i < kKeyCount; ++i) {
@@ -92,10 +89,6 @@ bool isKeypadDigitOrPoint(const char* code) {
             std::strcmp(code + 6, "Decimal") == 0);
 }
 
-constexpr DWORD kKeyAltDown = 1u << 29;
-constexpr DWORD kKeyWasDown = 1u << 30;
-constexpr DWORD kKeyReleased = 1u << 31;
-
 // The keys whose default action the browser must not take while the canvas
 // has the focus: every key the program may read, F10 and Space besides.
 bool browserMustNotAct(int virtualKey) {
@@ -107,32 +100,11 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void* userDat
     web_layer::WindowRecord* window = web_layer::windowFromNumber(number);
     if (window == nullptr) return EM_FALSE;
     const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
-    int key = web_layer::virtualKeyOf(event->code, event->key);
-    const int physical = physicalKeyOf(event->code);
-    if (physical >= 0) {
-        int& pressedAs = web_layer::state().keyboard.pressedAs[physical];
-        if (down) {
-            pressedAs = key;
-        } else if (pressedAs != 0) {
-            key = pressedAs;
-            pressedAs = 0;
-        }
-    }
-    if (key == 0) return EM_FALSE;
     // Alt with Control is AltGr typing a character, not a system key.
     const bool altHeld = event->altKey && !event->ctrlKey;
-    bool& altCombined = web_layer::state().keyboard.altCombined;
-    if (key == VK_MENU && down && !event->repeat) altCombined = false;
-    if (key != VK_MENU && down && altHeld) altCombined = true;
-    const bool plainAltRelease = key == VK_MENU && !down && altCombined;
-    // The browser reports Alt's own release without Alt held.
-    const bool system = !plainAltRelease && (altHeld || key == VK_MENU || key == VK_F10);
-    DWORD bits = 1;
-    if (!plainAltRelease && (altHeld || key == VK_MENU)) bits |= kKeyAltDown;
-    if (!down || event->repeat) bits |= kKeyWasDown;
-    if (!down) bits |= kKeyReleased;
-    const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    web_layer::postToWindow(window, message, static_cast<WPARAM>(key), static_cast<LPARAM>(bits));
+    const int key = win32_core::keyInput(window, web_layer::virtualKeyOf(event->code, event->key),
+                                         physicalKeyOf(event->code), down, event->repeat != 0,
+                                         altHeld);
     return browserMustNotAct(key) ? EM_TRUE : EM_FALSE;
 }
 
@@ -156,9 +128,10 @@ int virtualKeyOf(const char* code, const char* key) {
 }
 
 void listenToKeys(WindowRecord* window) {
-    void* number = reinterpret_cast<void*>(static_cast<std::intptr_t>(window->number));
-    emscripten_set_keydown_callback(window->selector, number, EM_TRUE, onKey);
-    emscripten_set_keyup_callback(window->selector, number, EM_TRUE, onKey);
+    const NativeWindow* native = nativeOf(window);
+    void* number = reinterpret_cast<void*>(static_cast<std::intptr_t>(native->number));
+    emscripten_set_keydown_callback(native->selector, number, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(native->selector, number, EM_TRUE, onKey);
 }
 
 }  // namespace web_layer

@@ -1,14 +1,14 @@
-// The bottom of the browser layer: its state record, the handles' lookups
-// and the failure lines.
+// The bottom of the browser driver: its state record, the lookups of its
+// windows and the driver table the core calls.
 //
-// [X] one state record for the whole layer, reached through state()
-// [X] handles checked against the live records; stale or foreign ones refused
+// [X] one state record for the whole driver, reached through state()
+// [X] the tick count: the page's monotonic clock, in milliseconds, as 32 bits
 // [X] a failing call says why in one line on the console's error stream; the
 //     page keeps these lines and shows them when the program has ended
 // [ ] threads: the page's one thread runs the program
 #include "platform/web/layer.h"
 
-#include <cstdio>
+#include <emscripten.h>
 
 namespace web_layer {
 
@@ -18,34 +18,54 @@ LayerState& state() {
     return layer;
 }
 
-HWND handleOf(WindowRecord* window) { return reinterpret_cast<HWND>(window); }
-
-WindowRecord* windowFromHandle(HWND hwnd) {
-    if (hwnd == nullptr) return nullptr;
-    for (WindowRecord* window : state().windows) {
-        if (window != nullptr && handleOf(window) == hwnd) return window;
-    }
-    return nullptr;
-}
+NativeWindow* nativeOf(WindowRecord* window) { return static_cast<NativeWindow*>(window->native); }
 
 WindowRecord* windowFromNumber(int number) {
-    for (WindowRecord* window : state().windows) {
-        if (window != nullptr && window->number == number) return window;
+    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
+        WindowRecord* window = win32_core::windows()[i];
+        if (window != nullptr && window->native != nullptr && nativeOf(window)->number == number) {
+            return window;
+        }
     }
     return nullptr;
-}
-
-DeviceContext* deviceContextFromHandle(HDC hdc) {
-    if (hdc == nullptr) return nullptr;
-    for (WindowRecord* window : state().windows) {
-        if (window != nullptr && reinterpret_cast<HDC>(&window->dc) == hdc) return &window->dc;
-    }
-    return nullptr;
-}
-
-void reportFailure(const char* call, const char* cause) {
-    std::fprintf(stderr, "orvanth: %s: %s\n", call, cause);
-    std::fflush(stderr);
 }
 
 }  // namespace web_layer
+
+namespace {
+
+bool startDisplay() { return true; }
+
+window_frame::Frame frameOf(DWORD style) { return window_frame::frameOf(style); }
+
+// The page has no window manager: a canvas keeps the size it was made with.
+win32_core::ClientArea clientArea(win32_core::WindowRecord* window) {
+    return win32_core::ClientArea{window->clientWidth, window->clientHeight, false};
+}
+
+void systemCommand(win32_core::WindowRecord*, WPARAM) {}
+
+// The browser delivers its events to the listeners whenever the program
+// gives it its turn; there is nothing to collect.
+void pumpEvents() {}
+
+int pixelFormat() { return 1; }
+
+DWORD tickCount() { return static_cast<DWORD>(static_cast<std::uint64_t>(emscripten_get_now())); }
+
+const char* programName() { return "orvanth"; }
+
+}  // namespace
+
+const win32_core::Driver& win32_core::platformDriver() {
+    using namespace web_layer;
+    static const Driver table = {
+        startDisplay,    frameOf,           createWindow,   showWindow,
+        clientArea,      systemCommand,     destroyWindow,  allowScreenSaver,
+        showCursor,      pumpEvents,        waitForEvents,  switchDisplayMode,
+        pixelFormat,     createGlContext,   makeGlCurrent,  deleteGlContext,
+        swapBuffers,     createFont,        deleteFont,     compileGlyphOutlines,
+        messageBox,      tickCount,         programName,
+    };
+    return table;
+}

@@ -1,7 +1,8 @@
-// MessageBoxA as a modal <dialog> of the page, awaited while the browser
+// Message boxes as a modal <dialog> of the page, awaited while the browser
 // runs on.
 //
-// [X] MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL; MB_DEFBUTTON2 and 3
+// [X] the core's buttons (MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL, the
+//     default one and Escape's)
 // [X] MB_ICONHAND, MB_ICONEXCLAMATION, MB_ICONQUESTION, MB_ICONASTERISK, as a
 //     sign beside the text
 // [X] keyboard: each button's mnemonic (the underlined letter: Y, N, O, C),
@@ -20,21 +21,15 @@
 
 namespace {
 
-constexpr UINT kButtonsMask = 0x0000000F;
 constexpr UINT kIconMask = 0x000000F0;
-constexpr UINT kDefaultButtonMask = 0x00000F00;
-constexpr UINT kYesNoCancel = 0x00000003;
 
 EM_ASYNC_JS(int, showMessageBox,
-            (const char* caption, const char* text, int buttons, int icon, int defaultIndex), {
-    const sets = {
-        0: [[1, 'OK']],
-        1: [[1, 'OK'], [2, 'Cancel']],
-        3: [[6, 'Yes'], [7, 'No'], [2, 'Cancel']],
-        4: [[6, 'Yes'], [7, 'No']],
-    };
-    const set = sets[buttons] || sets[0];
-    const escapeIndex = set.length === 1 ? 0 : set.length - 1;
+            (const char* caption, const char* text, const int* ids, const char* const* labels,
+             int count, int escapeIndex, int icon, int defaultIndex), {
+    const set = [];
+    for (let i = 0; i < count; ++i) {
+        set.push([HEAP32[(ids >> 2) + i], UTF8ToString(HEAPU32[(labels >> 2) + i])]);
+    }
     const signs = {0x10: ['\u26D4', 'error'], 0x20: ['?', 'question'],
                    0x30: ['\u26A0', 'warning'], 0x40: ['i', 'information']};
     const dialog = document.createElement('dialog');
@@ -101,14 +96,9 @@ EM_ASYNC_JS(int, showMessageBox,
 
 }  // namespace
 
-int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
-    if (text == nullptr) text = "";
-    if (caption == nullptr) caption = "Error";
-    UINT buttons = type & kButtonsMask;
-    if (buttons != MB_OKCANCEL && buttons != MB_YESNO && buttons != kYesNoCancel) buttons = MB_OK;
-    const int count = buttons == MB_OK ? 1 : buttons == kYesNoCancel ? 3 : 2;
-    int defaultIndex = static_cast<int>((type & kDefaultButtonMask) >> 8);
-    if (defaultIndex >= count) defaultIndex = 0;
-    return showMessageBox(caption, text, static_cast<int>(buttons), static_cast<int>(type & kIconMask),
-                          defaultIndex);
+int web_layer::messageBox(WindowRecord*, const char* caption, const char* text, UINT type,
+                          const win32_core::BoxButtons& buttons) {
+    return showMessageBox(caption, text, buttons.ids, buttons.labels, buttons.count,
+                          buttons.escapeIndex, static_cast<int>(type & kIconMask),
+                          buttons.defaultIndex);
 }

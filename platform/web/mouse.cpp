@@ -1,5 +1,5 @@
-// The mouse: DOM mouse events on a window's canvas into WM_MOUSEMOVE and the
-// button messages, and the cursor.
+// The mouse: DOM mouse events on a window's canvas into the core's mouse
+// input, and the cursor.
 //
 // [X] WM_MOUSEMOVE with client coordinates (in the canvas's drawing buffer,
 //     also while a fullscreen canvas is scaled to the screen) and the MK_
@@ -8,7 +8,7 @@
 //     the right button's context menu is not opened
 // [X] no capture: nothing comes from outside the canvas, not even the
 //     release of a button pressed inside
-// [X] ShowCursor's display counter; LoadCursorA for IDC_ARROW only
+// [X] the pointer shown or hidden over every canvas as the core's counter says
 // [ ] the wheel, extra buttons, double clicks (CS_DBLCLKS is ignored)
 // [ ] SetCapture, TrackMouseEvent, WM_MOUSELEAVE; pointer lock
 #include <emscripten.h>
@@ -41,7 +41,8 @@ WPARAM modifierBits(const EmscriptenMouseEvent& event) {
 bool clientPoint(WindowRecord* window, const EmscriptenMouseEvent& event, int& x, int& y) {
     double cssWidth = 0.0;
     double cssHeight = 0.0;
-    if (emscripten_get_element_css_size(window->selector, &cssWidth, &cssHeight) !=
+    if (emscripten_get_element_css_size(web_layer::nativeOf(window)->selector, &cssWidth,
+                                        &cssHeight) !=
             EMSCRIPTEN_RESULT_SUCCESS ||
         cssWidth <= 0.0 || cssHeight <= 0.0) {
         return false;
@@ -69,8 +70,7 @@ EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* event, void* userData
             default: return EM_FALSE;  // extra buttons have no messages here
         }
     }
-    web_layer::postToWindow(window, message, state().mouse.heldButtons | modifierBits(*event),
-                            MAKELPARAM(x, y));
+    win32_core::mouseInput(window, message, state().mouse.heldButtons | modifierBits(*event), x, y);
     // The press must still focus the canvas, so that keys come to it.
     return EM_FALSE;
 }
@@ -86,32 +86,19 @@ EM_JS(void, setCursorShown, (int shown), {
     }
 });
 
-char arrowCursor;
-
 }  // namespace
 
 namespace web_layer {
 
 void listenToMouse(WindowRecord* window) {
-    void* number = reinterpret_cast<void*>(static_cast<std::intptr_t>(window->number));
-    emscripten_set_mousemove_callback(window->selector, number, EM_TRUE, onMouse);
-    emscripten_set_mousedown_callback(window->selector, number, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(window->selector, number, EM_TRUE, onMouse);
-    refuseContextMenu(window->selector);
+    const NativeWindow* native = nativeOf(window);
+    void* number = reinterpret_cast<void*>(static_cast<std::intptr_t>(native->number));
+    emscripten_set_mousemove_callback(native->selector, number, EM_TRUE, onMouse);
+    emscripten_set_mousedown_callback(native->selector, number, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(native->selector, number, EM_TRUE, onMouse);
+    refuseContextMenu(native->selector);
 }
 
-void applyCursor() { setCursorShown(state().mouse.cursorCounter >= 0 ? 1 : 0); }
+void showCursor(bool shown) { setCursorShown(shown ? 1 : 0); }
 
 }  // namespace web_layer
-
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
-    if (instance != nullptr || cursorName != IDC_ARROW) return nullptr;
-    return reinterpret_cast<HCURSOR>(&arrowCursor);
-}
-
-int ShowCursor(BOOL show) {
-    int& counter = state().mouse.cursorCounter;
-    counter += show ? 1 : -1;
-    web_layer::applyCursor();
-    return counter;
-}

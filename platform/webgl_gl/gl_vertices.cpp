@@ -13,7 +13,7 @@
 // it; inside one the batch goes into the list (gl_lists.cpp).
 #include <cstring>
 
-#include "platform/web/fixed_function.h"
+#include "platform/webgl_gl/fixed_function.h"
 
 namespace web_gl {
 

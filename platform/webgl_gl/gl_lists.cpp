@@ -13,7 +13,7 @@
 // [ ] lists shared between contexts (wglShareLists)
 #include <cstring>
 
-#include "platform/web/fixed_function.h"
+#include "platform/webgl_gl/fixed_function.h"
 
 namespace web_gl {
 

@@ -14,9 +14,8 @@
 // [ ] anything per fragment: fog, textures, alpha test
 #include <cstring>
 
-#include "platform/web/fixed_function.h"
-#include "platform/web/layer.h"
-#include "platform/web/webgl.h"
+#include "platform/webgl_gl/fixed_function.h"
+#include "platform/webgl_gl/webgl.h"
 
 namespace web_gl {
 
@@ -97,7 +96,7 @@ GLuint compile(GLenum type, const char* source) {
     if (!ok) {
         char log[512] = "";
         emscripten_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        web_layer::reportFailure("wglCreateContext", log);
+        reportFailure("WebGL", log);
         emscripten_glDeleteShader(shader);
         return 0;
     }
@@ -201,7 +200,7 @@ bool prepareRenderer(FixedState& gl) {
     if (!ok) {
         char log[512] = "";
         emscripten_glGetProgramInfoLog(r.program, sizeof log, nullptr, log);
-        web_layer::reportFailure("wglCreateContext", log);
+        reportFailure("WebGL", log);
         return false;
     }
     r.attribPosition = 0;
@@ -248,11 +247,10 @@ void deleteListBuffers(DisplayList& list) {
     if (list.indexBuffer != 0) emscripten_glDeleteBuffers(1, &list.indexBuffer);
     list.vertexBuffer = 0;
     list.indexBuffer = 0;
-    web_layer::GlContextRecord* record = web_layer::state().gl.current;
-    if (record != nullptr) {
+    if (FixedState* gl = current()) {
         // A name WebGL may hand out again must not be taken for still bound.
-        record->gl.renderer.boundVertexBuffer = 0;
-        record->gl.renderer.boundIndexBuffer = 0;
+        gl->renderer.boundVertexBuffer = 0;
+        gl->renderer.boundIndexBuffer = 0;
     }
 }
 

@@ -29,9 +29,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/web/fixed_function.h"
-#include "platform/web/layer.h"
-#include "platform/web/webgl.h"
+#include "platform/webgl_gl/fixed_function.h"
+#include "platform/webgl_gl/webgl.h"
 
 namespace web_gl {
 
@@ -138,9 +137,24 @@ void capability(GLenum cap, bool on) {
 
 }  // namespace
 
-FixedState* current() {
-    web_layer::GlContextRecord* record = web_layer::state().gl.current;
-    return record != nullptr ? &record->gl : nullptr;
+namespace {
+
+Context* currentOne = nullptr;
+
+}  // namespace
+
+void makeCurrent(Context* context) {
+    currentOne = context;
+    emscripten_webgl_make_context_current(context != nullptr ? context->webgl : 0);
+}
+
+Context* currentContext() { return currentOne; }
+
+FixedState* current() { return currentOne != nullptr ? &currentOne->gl : nullptr; }
+
+void reportFailure(const char* call, const char* cause) {
+    std::fprintf(stderr, "orvanth: %s: %s\n", call, cause);
+    std::fflush(stderr);
 }
 
 void initialiseState(FixedState& gl) {
@@ -199,12 +213,12 @@ void reportUnsupported(const char* call, const char* what, GLenum value) {
     if (!reported().insert({call, key}).second) return;
     char cause[160];
     std::snprintf(cause, sizeof cause, "%s %s is not in this GL subset", what, shown);
-    web_layer::reportFailure(call, cause);
+    reportFailure(call, cause);
 }
 
 void reportUnsupportedCall(const char* call) {
     if (!reported().insert({call, ""}).second) return;
-    web_layer::reportFailure(call, "this call is not in this GL subset");
+    reportFailure(call, "this call is not in this GL subset");
 }
 
 void setError(GLenum error) {

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/web/fixed_function.h"
+#include "platform/webgl_gl/fixed_function.h"
 
 namespace web_gl {
 

@@ -1,6 +1,7 @@
-// The GL 1.1 subset over WebGL: the records of one GL context and the calls
-// the gl_*.cpp files make on each other. Nothing outside platform/web
-// includes it.
+// The GL 1.1 subset over WebGL, a GL implementation of its own: the records
+// of one GL context and the calls the gl_*.cpp files make on each other. The
+// browser driver (platform/web) makes its contexts and says which is
+// current; nothing here knows the window system above it.
 //
 // Exactly the fixed-function GL that Orvanth draws with, no more: immediate
 // mode and display lists, the two matrix stacks, depth test, one positional
@@ -208,20 +209,21 @@ struct FixedState {
 
 }  // namespace web_gl
 
-namespace web_layer {
-
-// A WGL context: its WebGL context and the fixed-function state over it.
-struct GlContextRecord {
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl;
-    web_gl::FixedState gl;
-};
-
-}  // namespace web_layer
-
 namespace web_gl {
 
-// The state of the current context, null when none is current.
+// One GL context: its WebGL context and the fixed-function state over it.
+struct Context {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl;
+    FixedState gl;
+};
+
+// The context the subset draws with (null: none), and its state. Making one
+// current makes its WebGL context current too.
+void makeCurrent(Context* context);
+Context* currentContext();
 FixedState* current();
+// One line on the console's error stream: the program, the call and the cause.
+void reportFailure(const char* call, const char* cause);
 // Sets the defaults of GL 1.1 in a new context's state.
 void initialiseState(FixedState& gl);
 // Writes "glCall: what (value)" once for each distinct call and value.

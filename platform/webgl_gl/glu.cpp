@@ -14,7 +14,7 @@
 #include <cmath>
 #include <new>
 
-#include "platform/web/fixed_function.h"
+#include "platform/webgl_gl/fixed_function.h"
 
 struct GLUquadric {
     GLenum drawStyle = GLU_FILL;

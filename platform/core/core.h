@@ -1,0 +1,206 @@
+// The Win32 core: every entry point of platform/win32.h for the builds that
+// are not Windows, written once over the driver interface (driver.h). It
+// keeps what Windows' user32, gdi32 and opengl32 keep: classes, windows and
+// their data, the message queues, the default window procedure, GDI fonts and
+// the WGL context table. This header is for the drivers and the fake's test
+// controls; the program sees only platform/win32.h.
+//
+// What is implemented, for every driver:
+// [X] handles checked against the live records, never reused: a stale or
+//     foreign handle fails as on Windows instead of being dereferenced
+// [X] RegisterClassExA/UnregisterClassA by name (any ASCII case) or atom;
+//     the class's procedure and style; at most 16 classes, none removed
+//     while windows of it exist
+// [X] CreateWindowExA: top-level windows, WS_POPUP, WS_OVERLAPPEDWINDOW and
+//     their parts, WS_VISIBLE, WS_EX_TOPMOST; WM_CREATE with the creation
+//     parameter before it returns, -1 refusing the window; a popup learns its
+//     size at once, a framed window when first shown; at most 16 windows
+// [X] ShowWindow: SW_HIDE, and every other command as a plain show; showing
+//     activates before the size is told, hiding deactivates; the screen
+//     saver question comes with the first show
+// [X] AdjustWindowRectEx with the driver's frame
+// [X] Get/SetWindowLong(Ptr)A: GWLP_USERDATA only; the 32-bit forms keep a LONG
+// [X] DefWindowProcA: WM_CLOSE destroys, SC_CLOSE and Alt+F4 close, SC_MINIMIZE,
+//     SC_MAXIMIZE and SC_RESTORE go to the driver, the screen saver and
+//     monitor power are granted; everything else answers 0
+// [X] one FIFO queue per window and one for the thread; PostMessageA to a
+//     window or the thread; a full queue refuses posts while input keeps a
+//     reserve; a move replaces a move still waiting at the end
+// [X] PeekMessageA with PM_REMOVE or PM_NOREMOVE, a message filter, one
+//     window, the thread's queue (-1) or all (null), oldest first across
+//     queues; it pumps the driver's events first and never waits
+// [X] WaitMessage until something newer than the last look is queued
+// [X] DispatchMessageA calls the window's procedure and returns its result
+// [X] keys once their virtual-key code is known: WM_KEYDOWN/WM_KEYUP, and
+//     WM_SYSKEYDOWN/WM_SYSKEYUP with Alt (not AltGr) and for F10; a key goes
+//     up with the code it went down with; the repeat count, Alt and
+//     previous-state bits of lParam; Alt released after another key as a
+//     plain key-up
+// [X] WM_ACTIVATE when the focus comes or goes; WM_SIZE when the size changes,
+//     with SIZE_MINIMIZED, SIZE_MAXIMIZED and SIZE_RESTORED; the title bar's
+//     close as WM_SYSCOMMAND SC_CLOSE
+// [X] ChangeDisplaySettingsA's bookkeeping: the switched mode, in which a
+//     popup made meanwhile goes fullscreen; null restores the desktop's
+// [X] ShowCursor's display counter; LoadCursorA for IDC_ARROW only
+// [X] MessageBoxA's buttons: MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL,
+//     MB_DEFBUTTON2 and 3, Escape's button
+// [X] GetDC/ReleaseDC: a window's one device context (CS_OWNDC); one pixel
+//     format, RGBA and double-buffered; WGL contexts and what is current;
+//     SwapBuffers on the context current on that device context
+// [X] CreateFontA/SelectObject/DeleteObject: fonts only, a font selected
+//     somewhere is not deleted; wglUseFontOutlinesA on the selected font
+// [X] a failing call says why in one line on standard error
+// [ ] parents, children, menus, icons, class and window extra bytes, the
+//     background brush, other window styles, SetWindowPos
+// [ ] message time and point: time is the tick count, the point is (0, 0)
+// [ ] WM_CHAR, WM_SETFOCUS, WM_ACTIVATEAPP, WM_PAINT; the scan code and
+//     extended-key bits of lParam
+// [ ] sent messages across threads, PostThreadMessageA, GetMessageA;
+//     the core belongs to the thread that drives the program
+// [ ] colour-index, single-buffered, GDI-drawable, stereo or accumulation
+//     formats; DescribePixelFormat; wglShareLists; GDI objects but fonts
+//
+// Every queue has a fixed size, so that posting and taking in the frame loop
+// never allocate.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "platform/core/driver.h"
+#include "platform/win32.h"
+
+namespace win32_core {
+
+// ----------------------------------------------------------------- the queues
+
+struct QueuedMessage {
+    MSG msg;
+    std::uint64_t order;  // program-wide posting order, for the unfiltered PeekMessageA
+};
+
+// Windows also caps a queue and fails the post when it is full; input has a
+// reserve beyond the posts' share, so that no key or button is lost to posts.
+constexpr std::size_t kPostedCapacity = 1024;
+constexpr std::size_t kQueueCapacity = kPostedCapacity + 256;
+
+struct MessageQueue {
+    QueuedMessage items[kQueueCapacity];
+    std::size_t head;
+    std::size_t count;
+    bool reportedFull;
+};
+
+// ---------------------------------------------------------------- the windows
+
+struct DeviceContext {
+    std::uintptr_t handle;
+    int pixelFormat;  // 0 until SetPixelFormat
+    // A window has exactly one device context for its whole life (CS_OWNDC
+    // is how the shell asks for it), so the selection stays between GetDC calls.
+    std::uintptr_t selectedFont;  // 0 until one is selected
+    int uses;                     // GetDC calls not yet matched by ReleaseDC
+};
+
+struct WindowRecord {
+    std::uintptr_t handle;
+    void* native;  // the driver's own record of the native window
+    int classIndex;
+    WNDPROC procedure;
+    DWORD style;
+    DWORD exStyle;
+    LONG_PTR userData;
+    // The client area as last told (or as made); a minimised window keeps
+    // the size it will be restored to.
+    int clientWidth;
+    int clientHeight;
+    bool shown;
+    bool active;     // the last WM_ACTIVATE said so
+    bool minimised;  // the last WM_SIZE said SIZE_MINIMIZED
+    bool fullscreen; // a popup made in a switched mode
+    bool sizeReported;
+    bool destroying;
+    bool refusesScreenSaver;
+    DeviceContext dc;
+    MessageQueue queue;
+};
+
+constexpr std::size_t kMaxWindows = 16;
+constexpr std::size_t kMaxClasses = 16;
+constexpr std::size_t kMaxClassName = 256;
+constexpr std::size_t kMaxGlContexts = 16;
+constexpr std::size_t kMaxFonts = 64;
+// Scan codes a driver may give with a key: SDL's and the page's numbering fit.
+constexpr int kMaxScanCodes = 512;
+
+// The windows alive, in no order, empty slots null.
+WindowRecord* const* windows();
+WindowRecord* windowFromHandle(HWND hwnd);
+HWND handleOf(const WindowRecord* window);
+// The window whose context is current and that context's driver record, or nulls.
+WindowRecord* currentGlWindow();
+void* currentGlContext();
+
+// -------------------------------------------------------- the input calls
+
+// Calls the window's procedure at once, as Windows does for sent messages.
+LRESULT sendMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
+// Appends a message to the window's queue as the platform's own input does.
+bool postInput(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
+// A key whose virtual-key code is known (0: a key without one), by the
+// driver's scan code (0 <= scanCode < kMaxScanCodes, or -1 for none).
+// altHeld is Alt without Control (AltGr is no Alt). Returns the code the
+// message went with, 0 when none went.
+int keyInput(WindowRecord* window, int virtualKey, int scanCode, bool down, bool repeat,
+             bool altHeld);
+// The mouse over the client area: WM_MOUSEMOVE or a button message, with
+// the MK_ bits held after it.
+void mouseInput(WindowRecord* window, UINT message, WPARAM keys, int x, int y);
+// The keyboard focus came or went; WM_ACTIVATE when that changes the window's state.
+void focusInput(WindowRecord* window, bool active);
+// The window's client area is now this (SIZE_RESTORED or SIZE_MAXIMIZED),
+// or it was minimised (SIZE_MINIMIZED, size ignored). WM_SIZE follows, posted.
+void sizeInput(WindowRecord* window, WPARAM kind, int width, int height);
+// The title bar's close: WM_SYSCOMMAND SC_CLOSE, posted.
+void closeInput(WindowRecord* window);
+// The platform dropped the switched display mode by itself.
+void displayModeDropped();
+
+// Whether a display mode is switched now, and its size.
+bool displaySwitched(int* width, int* height);
+
+// One line on standard error: the program, the failing call and its cause.
+void reportFailure(const char* call, const char* cause);
+
+// ------------------------------------------------------------- test controls
+// For the fake alone: every entry point tells the observer its name and its
+// arguments before it acts, and fails as the observer says.
+
+struct CallObserver {
+    // The call's name, its integer and handle arguments, its texts (null
+    // allowed) and the record it was given (WNDCLASSEXA, DEVMODEA,
+    // PIXELFORMATDESCRIPTOR), if any. True makes the call fail.
+    bool (*call)(const char* name, std::initializer_list<std::intptr_t> args,
+                 std::initializer_list<const char*> texts, const void* record);
+    // What DefWindowProcA answers instead of its own result, when set.
+    bool (*defaultWindowProcResult)(LRESULT* result);
+};
+
+void setCallObserver(const CallObserver* observer);
+// Forgets every window, class, message, context and font without sending a
+// message or asking the driver; the driver's own state is its business.
+void resetState();
+
+// The counts and states the fake's tests read.
+struct CoreFigures {
+    int deviceContextsInUse;
+    int glContexts;
+    int cursorCounter;
+    HGLRC currentContext;
+};
+CoreFigures figures();
+// Messages still queued for the window (null: the thread's queue).
+std::size_t queuedMessageCount(HWND hwnd);
+
+}  // namespace win32_core

@@ -1,0 +1,89 @@
+// The core's private header: its one state record and the calls its files
+// make on each other. Nothing outside platform/core includes it.
+//
+// Each block of CoreState names the file that owns it; that file alone
+// writes those fields. The files stand in layers, each using only the ones
+// beneath it:
+//
+//   windows.cpp               classes, windows, DefWindowProcA, the screen saver
+//   display.cpp, gdi_wgl.cpp  display modes, the cursor, boxes; DCs, WGL, fonts
+//   input.cpp                 the driver's input into messages
+//   messages.cpp              the queues, posting, taking, dispatching
+//   state.cpp                 the state, handles, failure lines, the observer
+#pragma once
+
+#include "platform/core/core.h"
+
+namespace win32_core {
+
+struct ClassRecord {
+    bool used;
+    char name[kMaxClassName];
+    WNDPROC procedure;
+    UINT style;
+};
+
+struct GlContextRecord {
+    std::uintptr_t handle;  // 0: the slot is free
+    void* native;
+};
+
+struct FontRecord {
+    std::uintptr_t handle;  // 0: the slot is free
+    void* native;
+    int selections;  // device contexts it is selected into
+};
+
+struct CoreState {
+    ClassRecord classes[kMaxClasses];    // windows.cpp
+    WindowRecord* windows[kMaxWindows];  // windows.cpp
+    MessageQueue threadQueue;            // messages.cpp: posted to no window
+    std::uint64_t nextOrder;             // messages.cpp
+    // nextOrder as it stood at the last look into the queues: WaitMessage
+    // waits for anything newer, as Windows' does (messages.cpp).
+    std::uint64_t seenOrder;
+    // input.cpp: another key went down while Alt was held, so Alt's release
+    // is a plain key-up; and the code each key went down with.
+    bool altCombined;
+    int pressedAs[kMaxScanCodes];
+    // display.cpp
+    bool haveSwitchedMode;
+    int modeWidth;
+    int modeHeight;
+    int cursorCounter;
+    // gdi_wgl.cpp
+    GlContextRecord glContexts[kMaxGlContexts];
+    std::uintptr_t currentDc;
+    std::uintptr_t currentContext;
+    FontRecord fonts[kMaxFonts];
+    int deviceContextsInUse;
+    // state.cpp
+    std::uintptr_t nextHandle;
+    const CallObserver* observer;
+};
+
+CoreState& state();
+const Driver& driver();
+
+// A handle no record has had before.
+std::uintptr_t newHandle();
+// Tells the observer of the call; true when the call must fail.
+bool observe(const char* name, std::initializer_list<std::intptr_t> args,
+             std::initializer_list<const char*> texts = {}, const void* record = nullptr);
+template <typename Handle>
+std::intptr_t arg(Handle handle) {
+    return reinterpret_cast<std::intptr_t>(handle);
+}
+
+// messages.cpp
+bool postToQueue(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                 std::size_t capacity);
+
+// windows.cpp: destroys the window, with WM_DESTROY, as DestroyWindow does.
+void destroyWindow(WindowRecord* window);
+
+// gdi_wgl.cpp: what a window that goes takes with it.
+void releaseGlStateOf(WindowRecord* window);
+void dropSelection(DeviceContext& dc);
+
+}  // namespace win32_core
