@@ -249,6 +249,7 @@
   // The right button down now; the function it returns lets it go once
   // frames have seen it.
   function holdRightButton(canvas, x, y) {
+    sendMouse(canvas, 'mousemove', x, y, 0, 0);
     sendMouse(canvas, 'mousedown', x, y, 2, 2);
     const start = frameCount();
     return () => afterFrames(start, () => sendMouse(canvas, 'mouseup', x, y, 2, 0));
@@ -267,6 +268,9 @@
     if (touch === null) {
       touch = {canvas, points: new Map([[event.pointerId, point]]), primary: event.pointerId,
                mode: 'left', began: event.timeStamp, moved: false, releaseRight: null};
+      // A mouse is over its point before it presses there: the program
+      // takes the point of a press from the moves.
+      sendMouse(canvas, 'mousemove', point.x, point.y, 0, 0);
       sendMouse(canvas, 'mousedown', point.x, point.y, 0, 1);
       touch.timer = setTimeout(() => {
         if (touch === null || touch.mode !== 'left' || touch.moved) return;
