@@ -207,6 +207,8 @@ async function bar() {
   try {
     await frames(page);
     const paused = await picture(page, 'bar-paused.png');
+    // Even a button the keyboard had reached gives the keys back once used.
+    await page.focus('#orvanth-fold');
     await page.click('#orvanth-controls button[data-key="G"]');
     await until('Start / pause on the bar did not start the ball',
                 async () => !(await picture(page)).equals(paused));

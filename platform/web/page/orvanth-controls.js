@@ -100,6 +100,10 @@
     button.addEventListener('click', (event) => { if (event.detail === 0) pressKey(name); });
   }
   bar.addEventListener('mousedown', (event) => event.preventDefault());
+  // A button the keyboard had reached is done with once the pointer is used.
+  bar.addEventListener('pointerdown', () => {
+    if (bar.contains(document.activeElement)) focusProgram();
+  });
   bar.addEventListener('contextmenu', (event) => event.preventDefault());
 
   function remembered(name, fallback) {
