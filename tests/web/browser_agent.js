@@ -4,7 +4,9 @@
 //
 //   node browser_agent.js URL WIDTHxHEIGHT [refuse-fullscreen]
 //
-// The browser's window is the screen the scenario asks for; with
+// The browser's window is the screen the scenario asks for, and the page
+// shows the program's desktop at its actual size from the window's top left,
+// so that a point of the screen is a point of that desktop; with
 // refuse-fullscreen the page runs in a frame that may not go fullscreen, as a
 // screen without the program's mode refuses it. Requests:
 //   {"op": "state"}                 windows, message box, fullscreen, end message
@@ -65,7 +67,8 @@ function pageState() {
 }
 
 async function main() {
-  const [url, screen, refuse] = process.argv.slice(2);
+  const [pageUrl, screen, refuse] = process.argv.slice(2);
+  const url = new URL('?size=actual', pageUrl).href;
   const [width, height] = screen.split('x').map(Number);
   const browser = await launch({width, height});
   const page = (await browser.pages())[0] || (await browser.newPage());
