@@ -53,11 +53,21 @@ EM_ASYNC_JS(void, leaveStageFullscreen, (), {
     try { await document.exitFullscreen(); } catch (error) {}
 });
 
-EM_JS(void, placeWindowElements, (int number, int fullscreen, int width, int height), {
+EM_JS(void, placeWindowElements,
+      (int number, int fullscreen, int width, int height, int x, int y, int outerWidth,
+       int outerHeight, int clientLeft, int clientTop), {
     const frame = document.getElementById('orvanth-frame-' + number);
     const canvas = document.getElementById('orvanth-window-' + number);
     if (!frame || !canvas) return;
     if (!fullscreen) {
+        // Back where the window was made: after fullscreen, frame and
+        // canvas both still have the screen's place.
+        frame.style.left = x + 'px';
+        frame.style.top = y + 'px';
+        frame.style.width = outerWidth + 'px';
+        frame.style.height = outerHeight + 'px';
+        canvas.style.left = clientLeft + 'px';
+        canvas.style.top = clientTop + 'px';
         canvas.style.width = width + 'px';
         canvas.style.height = height + 'px';
         return;
@@ -106,8 +116,10 @@ namespace web_layer {
 
 void placeCanvas(WindowRecord* window) {
     const bool fullscreen = window->fullscreen && win32_core::displaySwitched(nullptr, nullptr);
-    placeWindowElements(nativeOf(window)->number, fullscreen ? 1 : 0, window->clientWidth,
-                        window->clientHeight);
+    const NativeWindow* native = nativeOf(window);
+    placeWindowElements(native->number, fullscreen ? 1 : 0, window->clientWidth,
+                        window->clientHeight, native->x, native->y, native->outerWidth,
+                        native->outerHeight, native->clientLeft, native->clientTop);
 }
 
 }  // namespace web_layer

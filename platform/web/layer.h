@@ -102,6 +102,14 @@ constexpr std::size_t kMaxSelector = 32;
 struct NativeWindow {
     int number;                   // the canvas is #orvanth-window-<number>
     char selector[kMaxSelector];  // "#orvanth-window-<number>"
+    // Where the window stands on the stage when no mode is switched: its
+    // frame's corner and outer size, and the client area's place in it.
+    int x;
+    int y;
+    int outerWidth;
+    int outerHeight;
+    int clientLeft;
+    int clientTop;
 };
 
 NativeWindow* nativeOf(WindowRecord* window);

@@ -135,9 +135,15 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     window->clientWidth = clientWidth;
     window->clientHeight = clientHeight;
     const bool caption = !fullscreen && (request.style & WS_CAPTION) == WS_CAPTION;
-    createWindowElements(native->number, x, y, clientWidth + frame.left + frame.right,
-                         clientHeight + frame.top + frame.bottom, frame.left, frame.top,
-                         clientWidth, clientHeight, caption ? 1 : 0, request.title);
+    native->x = x;
+    native->y = y;
+    native->outerWidth = clientWidth + frame.left + frame.right;
+    native->outerHeight = clientHeight + frame.top + frame.bottom;
+    native->clientLeft = frame.left;
+    native->clientTop = frame.top;
+    createWindowElements(native->number, x, y, native->outerWidth, native->outerHeight,
+                         frame.left, frame.top, clientWidth, clientHeight, caption ? 1 : 0,
+                         request.title);
     placeCanvas(window);
     listenToKeys(window);
     listenToMouse(window);
