@@ -493,7 +493,16 @@ class Checks:
         try:
             # GTK's box, which takes n for No.
             answer("Start FullScreen?", "n")
-            win = find_window("Orvanth")
+            try:
+                win = find_window("Orvanth")
+            except Failure as failure:
+                # What the program said is the cause: a library or a font the
+                # package did not bring.
+                program.log.flush()
+                with open(log, errors="replace") as f:
+                    said = f.read().strip()
+                raise Failure(f"{failure}; exit code {program.process.poll()}, the program "
+                              f"said:\n{said}")
             wm_class = run("xprop", "-id", win[0], "WM_CLASS")
             names = re.findall(r'"([^"]*)"', wm_class)
             check(len(names) == 2 and names[1] == entry["StartupWMClass"],
