@@ -24,9 +24,6 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_generator_option
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
-  # Unpacked, the zip is the program's folder: Windows' "Extract All" makes
-  # the folder, named after the zip, itself.
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   set(CPACK_PACKAGE_FILE_NAME orvanth-${PROJECT_VERSION}-windows-x64)
 
   find_program(ORVANTH_MAKENSIS makensis)
@@ -36,7 +33,19 @@ if(WIN32)
     # A 64-bit installer for the 64-bit program: it installs into the 64-bit
     # Program Files and registry without redirection. makensis takes the
     # target anywhere before the first section.
-    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+    # The installer's own version record, which Explorer shows under
+    # Properties, Details (1033: English, United States; the languages are
+    # defined only later in the script).
+    set(ORVANTH_NSIS_VERSION ${PROJECT_VERSION}.0)
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode
+  VIProductVersion ${ORVANTH_NSIS_VERSION}
+  VIFileVersion ${ORVANTH_NSIS_VERSION}
+  VIAddVersionKey /LANG=1033 ProductName \"Orvanth\"
+  VIAddVersionKey /LANG=1033 ProductVersion \"${PROJECT_VERSION}\"
+  VIAddVersionKey /LANG=1033 FileVersion \"${PROJECT_VERSION}\"
+  VIAddVersionKey /LANG=1033 FileDescription \"Orvanth ${PROJECT_VERSION} Setup\"
+  VIAddVersionKey /LANG=1033 CompanyName \"${CPACK_PACKAGE_VENDOR}\"
+  VIAddVersionKey /LANG=1033 LegalCopyright \"Copyright (c) ${ORVANTH_COPYRIGHT}\"")
     set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
     set(CPACK_NSIS_PACKAGE_NAME "Orvanth")
     set(CPACK_NSIS_DISPLAY_NAME "Orvanth")
@@ -49,6 +58,12 @@ if(WIN32)
     set(CPACK_NSIS_URL_INFO_ABOUT "${PROJECT_HOMEPAGE_URL}")
     set(CPACK_NSIS_MODIFY_PATH OFF)
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    # The installer keeps its folder under Software\VENDOR\Orvanth; the
+    # uninstaller removes that key but not the vendor's key around it, which
+    # is ours alone: both go here, the vendor's only when nothing else is in it.
+    set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"
+  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
     set(CPACK_RESOURCE_FILE_LICENSE ${ORVANTH_GENERATED}/LICENSE.txt)
   endif()
 else()
@@ -56,10 +71,14 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # The libraries come from the binary; the text display's outline font is
-  # found at run time and is no library.
+  # The libraries the binary links come from dpkg-shlibdeps. What is loaded
+  # at run time it cannot see: SDL opens libGL.so.1 (X11) or libEGL.so.1
+  # (Wayland) itself, and these bring Mesa; the text display's outline font
+  # is found through fontconfig. GTK 3 draws the message boxes, which without
+  # it are SDL's plainer ones that take no y or n.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, fonts-liberation2")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libgtk-3-0)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 

@@ -12,6 +12,11 @@ namespace {
 // The floor: 41 lines along y, then 41 along x, 1 m apart, 40 m x 40 m.
 void drawGrid() {
     applyMaterialColours(kGridColours);
+    // The floor faces up. The grid, the velocity line and the centre point
+    // would otherwise be lit with whatever normal the previous frame left:
+    // the text display's glyphs leave +z, but where no outline font could be
+    // had the sphere's last normal, facing down, would turn the grid grey.
+    glNormal3f(0.0f, 0.0f, 1.0f);
     glBegin(GL_LINES);
     for (float x = -20.0f; x <= 20.0f; x += 1.0f) {
         glVertex3f(x, 20.0f, 0.0f);

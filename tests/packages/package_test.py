@@ -5,19 +5,23 @@
 
 DIST holds what scripts/package wrote; ARTIFACTS receives the screenshots and
 the program logs. The X display in DISPLAY must be at least 1040 x 800 and
-show nothing else. Needs root (or sudo): the Debian package is installed with
-apt-get and purged again.
+show nothing else. Needs root (or sudo): the Debian package is installed and
+purged in a minimal Debian 12 root made for it (scripts/fresh-root).
 
 What ships is checked first: the Debian package's files and control fields,
 lintian, desktop-file-validate, appstreamcli, the icons against their SVG, the
 one version in every place that names it, the zip's files, and orvanth.exe's
 imports and resources. Then each package is used as its user uses it: the
-Debian package installed with apt-get, `orvanth` started from PATH, the
-start-up question answered with the keyboard, the text display looked for in
-a screenshot, Escape, and the package purged; the zip unpacked into a fresh
-folder and orvanth.exe started there under Wine in a fresh prefix; the
-installer run silently in another fresh prefix, the program started from its
-Start-menu entry, and the uninstaller run.
+Debian package installed with apt alone into a fresh minimal root, `orvanth`
+started there from PATH by a plain user on the X display outside (whose
+tools, xdotool and the screenshots, stay outside, so that nothing of theirs
+brings a library the package forgot), the start-up question answered with n,
+the text display looked for in a screenshot, Escape, and the package purged,
+leaving none of its files; the zip unpacked into a fresh folder and
+orvanth.exe started from the folder it makes under Wine in a fresh prefix;
+the installer run silently in another fresh prefix, the program started from
+its Start-menu entry, and the uninstaller run, leaving nothing of Orvanth in
+the registry.
 
 Prints one line per check and ends with "packages: N passed, M failed".
 """
@@ -40,6 +44,13 @@ from drive import HUD_RED, HUD_WHITE, Failure, Shot, check  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 IMPORT = "/usr/bin/import"
+FRESH_ROOT = os.path.join(ROOT, "scripts/fresh-root")
+# The plain user who runs the program in the fresh root.
+ROOT_USER = "player"
+# Where apt and dpkg keep their own records and logs, and the mount points of
+# a run: these change with every apt call and are none of the package's.
+ROOT_RECORDS = ("var/lib/apt", "var/lib/dpkg", "var/cache/apt", "var/cache/debconf", "var/log",
+                "proc", "sys", "dev", "tmp", "mnt/dist")
 APP_ID = "org.orvanth.Orvanth"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
@@ -67,6 +78,47 @@ def wait_until(what, probe, timeout=30.0, interval=0.2):
 
 def as_root(*args):
     return args if os.geteuid() == 0 else ("sudo", *args)
+
+
+def apt_figures(out):
+    """The packages apt would install and their sizes, from its summary."""
+    count = re.search(r"(\d+) newly installed", out)
+    get = re.search(r"Need to get ([\d.,]+ [kMG]?B)", out)
+    disk = re.search(r"After this operation, ([\d.,]+ [kMG]?B) of additional disk space", out)
+    check(count and get and disk, f"apt gave no summary:\n{out}")
+    return f"{count.group(1)} packages, {get.group(1)} to get, {disk.group(1)} on disk"
+
+
+def check_version_record(exe, expected):
+    """The strings of a Windows program's version record, as Explorer shows
+    them under Properties, Details; each (field, value) of expected must be
+    there."""
+    # The record's strings are UTF-16, each name and value ended by a null.
+    raw = subprocess.run(["wrestool", "-x", "--raw", "--type=16", exe], stdout=subprocess.PIPE,
+                         check=True).stdout.decode("utf-16-le", "replace")
+    found = {}
+    for field, want in expected:
+        m = re.search(field + r"\x00+([^\x00]+)\x00", raw)
+        found[field] = m and m.group(1)
+        check(found[field] == want, f"{os.path.basename(exe)}: {field} is {found[field]!r}, "
+              f"expected {want!r}")
+    return found
+
+
+def registry_mentions(prefix):
+    """The registry keys of a Wine prefix whose name or values name Orvanth,
+    each as "[key] line"."""
+    found = []
+    for hive in ("system.reg", "user.reg", "userdef.reg"):
+        key = None
+        with open(os.path.join(prefix, hive), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if line.startswith("["):
+                    key = line.split("]", 1)[0] + "]"
+                if "orvanth" in line.lower():
+                    found.append(f"{hive} {key} {line.strip()}" if not line.startswith("[")
+                                 else f"{hive} {key}")
+    return found
 
 
 def project_version():
@@ -207,8 +259,13 @@ class Checks:
         self.deb = os.path.join(dist, f"orvanth_{v}_amd64.deb")
         self.zip = os.path.join(dist, f"orvanth-{v}-windows-x64.zip")
         self.setup = os.path.join(dist, f"orvanth-{v}-windows-x64-setup.exe")
+        # The one folder the zip unpacks into.
+        self.zip_folder = f"orvanth-{v}-windows-x64"
         self.work = tempfile.mkdtemp(prefix="orvanth-packages-")
         self.deb_root = os.path.join(self.work, "deb")
+        # The fresh root lives on disk, not in /tmp, which may be a small tmpfs.
+        self.root_parent = tempfile.mkdtemp(prefix="orvanth-deb-root.", dir="/var/tmp")
+        self.root = None
         self.passed = self.failed = 0
 
     def run_check(self, name, function):
@@ -260,11 +317,15 @@ class Checks:
                         ("Priority", "optional")):
             check(fields.get(k) == want, f"{k}: {fields.get(k)!r}, expected {want!r}")
         depends = [d.strip().split()[0] for d in fields.get("Depends", "").split(",")]
-        # The libraries dpkg-shlibdeps finds in the binary, and the font.
+        # The libraries dpkg-shlibdeps finds in the binary, what SDL loads at
+        # run time (GL for X11, EGL for Wayland), and the font.
         for need in ("fonts-liberation2", "libc6", "libsdl2-2.0-0", "libfreetype6",
-                     "libfontconfig1", "libx11-6"):
+                     "libfontconfig1", "libx11-6", "libglu1-mesa", "libgl1", "libegl1"):
             check(need in depends, f"Depends lacks {need}: {fields.get('Depends')}")
-        return f"Depends: {fields['Depends']}"
+        recommends = [d.strip().split()[0] for d in fields.get("Recommends", "").split(",") if d]
+        check(recommends == ["libgtk-3-0"], f"Recommends: {fields.get('Recommends')!r}, "
+              "expected libgtk-3-0 (the message boxes)")
+        return f"Depends: {fields['Depends']}; Recommends: {fields['Recommends']}"
 
     def lintian(self):
         # Errors and warnings fail; what lintian only notes is shown.
@@ -329,12 +390,13 @@ class Checks:
 
     def zip_files(self):
         check(os.path.isfile(self.zip), f"{self.zip} is missing: run scripts/package")
+        folder = self.zip_folder
         with zipfile.ZipFile(self.zip) as archive:
-            names = sorted(archive.namelist())
-            check(names == ["LICENSE.txt", "README.txt", "orvanth.exe"],
-                  f"the zip holds {names}, expected LICENSE.txt, README.txt, orvanth.exe")
-            readme = archive.read("README.txt").decode("ascii")
-            licence = archive.read("LICENSE.txt").decode("ascii")
+            names = sorted(n for n in archive.namelist() if not n.endswith("/"))
+            expected = [f"{folder}/{n}" for n in ("LICENSE.txt", "README.txt", "orvanth.exe")]
+            check(names == expected, f"the zip holds {names}, expected {expected}")
+            readme = archive.read(f"{folder}/README.txt").decode("ascii")
+            licence = archive.read(f"{folder}/LICENSE.txt").decode("ascii")
         for name, text in (("README.txt", readme), ("LICENSE.txt", licence)):
             check("\r\n" in text and "\n" not in text.replace("\r\n", ""),
                   f"{name} does not end its lines with CRLF")
@@ -345,7 +407,7 @@ class Checks:
 
     def exe(self):
         exe_dir = os.path.join(self.work, "exe")
-        run("unzip", "-q", "-o", self.zip, "orvanth.exe", "-d", exe_dir)
+        run("unzip", "-q", "-j", "-o", self.zip, f"{self.zip_folder}/orvanth.exe", "-d", exe_dir)
         exe = os.path.join(exe_dir, "orvanth.exe")
         headers = run("x86_64-w64-mingw32-objdump", "-p", exe)
         dlls = re.findall(r"DLL Name: (\S+)", headers)
@@ -354,45 +416,93 @@ class Checks:
         check(re.search(r"Subsystem\s+0*2\s+\(Windows GUI\)", headers), "not a GUI program")
         resources = run("wrestool", "-l", exe)
         check("type=group_icon" in resources, "orvanth.exe has no icon")
-        # The version record's strings are UTF-16: read back what Explorer shows.
-        raw = subprocess.run(["wrestool", "-x", "--raw", "--type=16", exe],
-                             stdout=subprocess.PIPE, check=True).stdout.decode("utf-16-le", "replace")
-        for field, want in (("ProductVersion", self.version), ("FileVersion", self.version + ".0")):
-            m = re.search(field + r"\x00+([0-9.]+)\x00", raw)
-            check(m and m.group(1) == want, f"{field} is {m and m.group(1)}, expected {want}")
+        check_version_record(exe, (("ProductVersion", self.version),
+                                   ("FileVersion", self.version + ".0")))
         return f"imports {', '.join(dlls)}"
 
+    def setup_version(self):
+        check(os.path.isfile(self.setup), f"{self.setup} is missing: makensis was not there")
+        fields = check_version_record(self.setup, (
+            ("ProductName", "Orvanth"), ("ProductVersion", self.version),
+            ("FileVersion", self.version), ("CompanyName", "The Orvanth developers")))
+        return ", ".join(f"{k} {v}" for k, v in fields.items())
+
     # ------------------------------------------------ the Debian package in use
+    # A minimal Debian 12 root (debootstrap minbase) made for this run: apt
+    # finds there only what the package names. The bare base is all that is
+    # ever reused; the root goes when the checks are done. Debian's piuparts
+    # makes the same install and purge round, but it cannot keep its root
+    # while a user's program runs in it on the display outside, and it would
+    # debootstrap a base of its own next to the one CI's roots come from.
+    def fresh_root(self, *args, timeout=120, check_rc=True, user=None, **kwargs):
+        command = [FRESH_ROOT, "run", self.root, "--bind", f"{self.dist}:/mnt/dist:ro"]
+        if user:
+            command += ["--user", user]
+        return run(*as_root(*command, "--", *args), timeout=timeout, check_rc=check_rc,
+                   **kwargs)
+
+    def root_files(self):
+        """Every path in the root, relative to it, but those where apt and dpkg
+        keep their own records and the mounts of a run."""
+        found = set()
+        for top, dirs, files in os.walk(self.root):
+            rel_top = os.path.relpath(top, self.root)
+            dirs[:] = [d for d in dirs if not os.path.join(rel_top, d).startswith(ROOT_RECORDS)]
+            for name in dirs + files:
+                found.add(os.path.normpath(os.path.join(rel_top, name)))
+        return found
+
     def deb_install(self):
-        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-        out = run(*as_root("apt-get", "install", "-y", "-q", self.deb), env=env, timeout=600)
-        status = run("dpkg-query", "-W", "-f=${Status} ${Version}", "orvanth")
+        self.root = os.path.join(self.root_parent, "root")
+        run(*as_root(FRESH_ROOT, "make", self.root), timeout=900)
+        deb = "/mnt/dist/" + os.path.basename(self.deb)
+        self.fresh_root("apt-get", "update", "-q", timeout=600)
+        # What a clean install brings, without and with what the package
+        # recommends (GTK 3): asked first, answered no.
+        figures = {}
+        for label, extra in (("Depends only", ["--no-install-recommends"]), ("with Recommends", [])):
+            out = self.fresh_root("apt-get", "install", "--assume-no", *extra, deb,
+                                  check_rc=False, timeout=300)
+            figures[label] = apt_figures(out)
+        out = self.fresh_root("env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "install", "-y",
+                              "-q", deb, timeout=1200)
+        with open(os.path.join(self.artifacts, "deb-install.log"), "w") as f:
+            f.write(out)
+        status = self.fresh_root("dpkg-query", "-W", "-f=${Status} ${Version}", "orvanth")
         check(status == f"install ok installed {self.version}", f"dpkg knows it as {status!r}")
-        check(run("sh", "-c", "command -v orvanth",
-                  env={"PATH": "/usr/local/bin:/usr/bin:/bin"}).strip() == "/usr/bin/orvanth",
-              "orvanth on PATH is not /usr/bin/orvanth")
-        return out.strip().splitlines()[-1]
+        for recommended in ("libgtk-3-0",):
+            state = self.fresh_root("dpkg-query", "-W", "-f=${Status}", recommended, check_rc=False)
+            check(state == "install ok installed", f"{recommended} was not installed: {state!r}")
+        where = self.fresh_root("sh", "-c", "command -v orvanth", user=ROOT_USER).strip()
+        check(where == "/usr/bin/orvanth", f"orvanth on the user's PATH is {where!r}")
+        # After the user exists, so that only what the run and the purge
+        # leave differs.
+        self.installed_files = self.root_files()
+        return "; ".join(f"{label}: {fig}" for label, fig in figures.items())
 
     def deb_run(self):
-        """A user's session starts the desktop entry's command: no build folder
-        on PATH, a home of its own, not root."""
-        entry = dict(line.split("=", 1) for line in
-                     open(f"/usr/share/applications/{APP_ID}.desktop").read().splitlines()
+        """The user starts the desktop entry's command in the root, on this X
+        display, as a login session would: not root, a home of its own."""
+        entry_path = os.path.join(self.root, f"usr/share/applications/{APP_ID}.desktop")
+        entry = dict(line.split("=", 1) for line in open(entry_path).read().splitlines()
                      if "=" in line and not line.startswith("#"))
-        home = tempfile.mkdtemp(prefix="home-", dir=self.work)
-        os.chmod(self.work, 0o755)
-        env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": home, "LANG": "C.UTF-8",
-               "DISPLAY": os.environ["DISPLAY"]}
-        command = ["/bin/sh", "-c", "exec " + entry["Exec"]]
-        if os.geteuid() == 0:
-            shutil.chown(home, "nobody")
-            runuser = shutil.which("runuser", path="/usr/sbin:/sbin:/usr/bin:/bin")
-            command = [runuser, "-u", "nobody", "--"] + command
-        program = Program(command, os.path.join(self.artifacts, "deb-orvanth.log"), env=env,
-                          cwd=home)
+        command = as_root(FRESH_ROOT, "run", self.root, "--user", ROOT_USER, "--",
+                          "/bin/sh", "-c", "exec " + entry["Exec"])
+        log = os.path.join(self.artifacts, "deb-orvanth.log")
+        program = Program(command, log)
         try:
-            answer("Start FullScreen?", "Escape")
-            win = find_window("Orvanth")
+            # GTK's box, which takes n for No.
+            answer("Start FullScreen?", "n")
+            try:
+                win = find_window("Orvanth")
+            except Failure as failure:
+                # What the program said is the cause: a library or a font the
+                # package did not bring.
+                program.log.flush()
+                with open(log, errors="replace") as f:
+                    said = f.read().strip()
+                raise Failure(f"{failure}; exit code {program.process.poll()}, the program "
+                              f"said:\n{said}")
             wm_class = run("xprop", "-id", win[0], "WM_CLASS")
             names = re.findall(r'"([^"]*)"', wm_class)
             check(len(names) == 2 and names[1] == entry["StartupWMClass"],
@@ -402,22 +512,32 @@ class Checks:
             program.quit_with_escape(win[0])
         finally:
             program.close()
+        # The layer says every failure in a line of its own, named after the
+        # program; a clean system must give none.
+        with open(log, errors="replace") as f:
+            failures = [line.rstrip() for line in f if line.startswith("orvanth:")]
+        check(not failures, "the program reported:\n" + "\n".join(failures))
         return f"{note}; WM_CLASS {names}; exit code 0"
 
     def deb_purge(self):
-        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-        run(*as_root("apt-get", "purge", "-y", "-q", "orvanth"), env=env, timeout=300)
-        listing = subprocess.run(["dpkg", "-L", "orvanth"], stdout=subprocess.PIPE,
-                                 stderr=subprocess.STDOUT, text=True)
-        check(listing.returncode != 0 and "is not installed" in listing.stdout,
-              f"dpkg -L orvanth after the purge: {listing.stdout.strip()}")
-        left = [p for p in ("/usr/bin/orvanth", f"/usr/share/applications/{APP_ID}.desktop",
-                            f"/usr/share/metainfo/{APP_ID}.metainfo.xml",
-                            "/usr/share/doc/orvanth", "/usr/share/man/man1/orvanth.1.gz",
-                            f"/usr/share/icons/hicolor/48x48/apps/{APP_ID}.png")
-                if os.path.lexists(p)]
-        check(not left, f"left after the purge: {left}")
-        return listing.stdout.strip().splitlines()[0]
+        self.fresh_root("env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "purge", "-y", "-q",
+                        "orvanth", timeout=300)
+        listing = self.fresh_root("dpkg", "-L", "orvanth", check_rc=False)
+        check("is not installed" in listing, f"dpkg -L orvanth after the purge: {listing.strip()}")
+        after = self.root_files()
+        ours = [p for p in self.installed_files - after]
+        left = sorted(p for p in after if "orvanth" in p.lower())
+        check(not left, "left after the purge:\n" + "\n".join(left))
+        # Nothing new anywhere: what the run and the purge made, outside the
+        # user's home (where the desktop's libraries keep their caches).
+        new = sorted(p for p in after - self.installed_files
+                     if not p.startswith(f"home/{ROOT_USER}/"))
+        check(not new, "new after the run and the purge:\n" + "\n".join(new))
+        return f"{len(ours)} paths removed, none of orvanth left"
+
+    def remove_root(self):
+        if self.root and os.path.isdir(self.root):
+            run(*as_root(FRESH_ROOT, "remove", self.root), timeout=300)
 
     # ------------------------------------------------ Windows under Wine
     def wine_env(self, prefix):
@@ -459,9 +579,12 @@ class Checks:
         return note + "; exit code 0"
 
     def zip_under_wine(self):
-        folder = os.path.join(self.work, "Orvanth")
-        os.makedirs(folder)
-        run("unzip", "-q", self.zip, "-d", folder)
+        downloads = os.path.join(self.work, "Downloads")
+        os.makedirs(downloads)
+        run("unzip", "-q", self.zip, "-d", downloads)
+        unpacked = os.listdir(downloads)
+        check(unpacked == [self.zip_folder], f"unpacking the zip gave {unpacked}")
+        folder = os.path.join(downloads, self.zip_folder)
         prefix, env = self.fresh_prefix("zip-prefix")
         try:
             return self.wine_session(["wine", "orvanth.exe"], env, "zip-orvanth", folder)
@@ -510,9 +633,15 @@ class Checks:
             check(not left, f"left after uninstalling: {left}")
             check(self.uninstall_value("UninstallString") is None,
                   "Programs and Features still lists Orvanth")
+            # The server writes the registry into the prefix when it ends.
+            self.end_prefix(env)
+            run("wineserver", "-w", env=env, timeout=120)
+            mentions = registry_mentions(self.setup_prefix)
+            check(not mentions, "the registry still holds, after uninstalling:\n" +
+                  "\n".join(mentions))
         finally:
             self.end_prefix(env)
-        return None
+        return "nothing of Orvanth left in the registry"
 
     def all(self):
         self.run_check("deb: the files it installs", self.deb_files)
@@ -526,16 +655,15 @@ class Checks:
         self.run_check("zip: its files", self.zip_files)
         self.run_check("zip: orvanth.exe imports system DLLs only, has icon and version",
                        self.exe)
-        if self.run_check("deb: apt-get install ./dist/...deb", self.deb_install):
-            self.run_check("deb: orvanth from PATH shows its text display, Escape ends it",
-                           self.deb_run)
-            self.run_check("deb: apt-get purge removes it", self.deb_purge)
-        else:
-            # Whatever a failed installation left is not the machine's to keep.
-            subprocess.run(as_root("apt-get", "purge", "-y", "-q", "orvanth"),
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"), timeout=300)
-        self.run_check("zip: orvanth.exe unpacked into a fresh folder runs under Wine",
+        self.run_check("installer: its version record", self.setup_version)
+        try:
+            if self.run_check("deb: apt installs it into a fresh Debian 12 root", self.deb_install):
+                self.run_check("deb: a user starts orvanth there, n, text display, Escape gives 0",
+                               self.deb_run)
+                self.run_check("deb: apt-get purge leaves none of its files", self.deb_purge)
+        finally:
+            self.remove_root()
+        self.run_check("zip: unpacked into one folder, orvanth.exe there runs under Wine",
                        self.zip_under_wine)
         if self.run_check("installer: silent install with a Start-menu entry", self.installer):
             self.run_check("installer: the Start-menu entry starts the installed program",
@@ -554,6 +682,11 @@ def main():
         checks.all()
     finally:
         shutil.rmtree(checks.work, ignore_errors=True)
+        # Emptied by fresh-root remove, which never deletes through a mount.
+        try:
+            os.rmdir(checks.root_parent)
+        except OSError as error:
+            print(f"note: {checks.root_parent} stays: {error}")
     print(f"packages: {checks.passed} passed, {checks.failed} failed")
     return 0 if checks.failed == 0 else 1
 

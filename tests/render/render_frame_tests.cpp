@@ -16,25 +16,10 @@ namespace {
 
 using render_test::Image;
 using render_test::readBackBuffer;
+using render_test::Pixel;
+using render_test::project;
+using render_test::projectWorld;
 
-
-// Where an eye-space point lands in window pixels (GL counts rows from the
-// bottom), for the program's projection: 45 degrees, 4:3, near 1, far 100.
-struct Pixel {
-    double x;
-    double y;
-};
-
-Pixel project(double ex, double ey, double ez) {
-    const double f = 1.0 / std::tan(22.5 * 3.14159265358979323846 / 180.0);
-    const double aspect = 1024.0 / 768.0;
-    const double ndcX = f / aspect * ex / -ez;
-    const double ndcY = f * ey / -ez;
-    return {(ndcX + 1.0) * 0.5 * 1024.0, (ndcY + 1.0) * 0.5 * 768.0};
-}
-
-// With the identity rotation world x, y, z are eye x, y, z, pushed 50 away.
-Pixel projectWorld(double x, double y, double z) { return project(x, y, z - 50.0); }
 
 enum class Colour { Dark, White, Red, Yellow, Green, Other };
 

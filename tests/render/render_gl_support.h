@@ -2,6 +2,7 @@
 // the way the program opens it, and reading back the back buffer.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,24 @@
 #include "platform/win32.h"
 
 namespace render_test {
+
+// Where an eye-space point lands in window pixels (GL counts rows from the
+// bottom), for the program's projection: 45 degrees, 4:3, near 1, far 100.
+struct Pixel {
+    double x;
+    double y;
+};
+
+inline Pixel project(double ex, double ey, double ez) {
+    const double f = 1.0 / std::tan(22.5 * 3.14159265358979323846 / 180.0);
+    const double aspect = 1024.0 / 768.0;
+    const double ndcX = f / aspect * ex / -ez;
+    const double ndcY = f * ey / -ez;
+    return {(ndcX + 1.0) * 0.5 * 1024.0, (ndcY + 1.0) * 0.5 * 768.0};
+}
+
+// With the identity rotation world x, y, z are eye x, y, z, pushed 50 away.
+inline Pixel projectWorld(double x, double y, double z) { return project(x, y, z - 50.0); }
 
 // The back buffer as RGB bytes, rows from the bottom as GL counts them.
 struct Image {
