@@ -107,7 +107,9 @@ void deleteGlContext(void* context) {
 }
 
 bool swapBuffers(WindowRecord*) {
-    if (web_gl::currentContext() == nullptr) return false;
+    web_gl::Context* context = web_gl::currentContext();
+    if (context == nullptr) return false;
+    web_gl::frameShown(context->gl);
     GlState& gl = state().gl;
     const double now = emscripten_get_now();
     const double busy = gl.lastSwap > 0.0 ? now - gl.lastSwap : 0.0;

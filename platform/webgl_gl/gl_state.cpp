@@ -193,8 +193,10 @@ void initialiseState(FixedState& gl) {
     gl.polygonModeFront = GL_FILL;
     gl.polygonModeBack = GL_FILL;
     gl.pointSize = 1.0f;
+    for (GLint& value : gl.viewport) value = 0;
     gl.inBegin = false;
     gl.compiling = 0;
+    gl.listGeneration = 0;
     gl.listBase = 0;
     gl.callDepth = 0;
     gl.attribTop = 0;
@@ -421,7 +423,13 @@ void glDepthMask(GLboolean flag) {
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     // Size messages can come before a context exists (a popup learns its
     // size inside CreateWindowExA); GL then has nothing to set.
-    if (web_gl::current() != nullptr) emscripten_glViewport(x, y, width, height);
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    emscripten_glViewport(x, y, width, height);
+    gl->viewport[0] = x;
+    gl->viewport[1] = y;
+    gl->viewport[2] = width;
+    gl->viewport[3] = height;
 }
 void glCullFace(GLenum mode) {
     if (web_gl::current() != nullptr) emscripten_glCullFace(mode);
