@@ -237,6 +237,17 @@ struct FixedState {
     AttribFrame attribStack[kAttribDepth];
     int attribTop;
 
+    // What goes straight to WebGL, kept so that a context the browser lost
+    // and gave back can be set up as it was.
+    float clearColour[4];
+    float clearDepth;
+    GLenum depthFunc;
+    bool depthMask;
+    bool cullFace;
+    GLenum cullFaceMode;
+    GLenum frontFace;
+    float lineWidth;
+
     GLenum error;
     Renderer renderer;
 };
@@ -248,6 +259,7 @@ namespace web_gl {
 // One GL context: its WebGL context and the fixed-function state over it.
 struct Context {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl;
+    bool lost;  // the browser took the WebGL context away, and has not given it back
     FixedState gl;
 };
 
@@ -273,6 +285,11 @@ void multiplyCurrent(FixedState& gl, const Matrix& m);
 // of now; `vertexBuffer` 0 streams them from `vertices` and `indices`.
 bool prepareRenderer(FixedState& gl);
 void releaseRenderer(FixedState& gl);
+// The browser took the WebGL context away: nothing is drawn or sent until
+// rebuildRenderer, with the context given back, makes the program, the
+// buffers of every list and WebGL's own state anew from what the state keeps.
+void loseRenderer(FixedState& gl);
+bool rebuildRenderer(FixedState& gl);
 void drawBatch(FixedState& gl, const Batch& batch, const Vertex* vertices,
                const std::uint16_t* indices, std::size_t indexCount, GLuint vertexBuffer,
                GLuint indexBuffer);

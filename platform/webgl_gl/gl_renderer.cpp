@@ -287,6 +287,40 @@ void releaseRenderer(FixedState& gl) {
     r.ready = false;
 }
 
+void loseRenderer(FixedState& gl) {
+    Renderer& r = gl.renderer;
+    r.ready = false;
+    // The names died with the context; the vertices stay with their lists.
+    r.slots.clear();
+    r.strings.clear();
+    for (DisplayList& list : gl.lists) {
+        list.vertexBuffer = 0;
+        list.indexBuffer = 0;
+    }
+}
+
+bool rebuildRenderer(FixedState& gl) {
+    GLint viewport[4];
+    std::memcpy(viewport, gl.viewport, sizeof viewport);
+    if (!prepareRenderer(gl)) return false;
+    std::memcpy(gl.viewport, viewport, sizeof viewport);
+    emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (gl.depthTest) emscripten_glEnable(GL_DEPTH_TEST);
+    if (gl.cullFace) emscripten_glEnable(GL_CULL_FACE);
+    emscripten_glClearColor(gl.clearColour[0], gl.clearColour[1], gl.clearColour[2],
+                            gl.clearColour[3]);
+    emscripten_glClearDepthf(gl.clearDepth);
+    emscripten_glDepthFunc(gl.depthFunc);
+    emscripten_glDepthMask(gl.depthMask ? GL_TRUE : GL_FALSE);
+    emscripten_glCullFace(gl.cullFaceMode);
+    emscripten_glFrontFace(gl.frontFace);
+    emscripten_glLineWidth(gl.lineWidth);
+    for (DisplayList& list : gl.lists) {
+        if (list.defined) uploadList(gl, list);
+    }
+    return true;
+}
+
 void uploadList(FixedState& gl, DisplayList& list) {
     if (!gl.renderer.ready || list.vertices.empty()) return;
     emscripten_glGenBuffers(1, &list.vertexBuffer);
