@@ -6,6 +6,11 @@
 // [X] a swap shows the frame and gives the browser its turn until its next
 //     display refresh (or 100 ms at most, for a page in the background)
 // [X] no WebGL at all: no context, and the reason said in words
+// [X] a context the browser takes away (a GPU reset, a mobile browser) is
+//     asked back, and when it comes back the GL subset makes its WebGL
+//     objects and state anew from what it keeps (lists included): the
+//     program goes on as if nothing had happened; meanwhile the window says
+//     what did
 // [ ] a second context for a window: a canvas holds one WebGL context only
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -36,6 +41,37 @@ EM_ASYNC_JS(void, showFrame, (double busyMs, int maxWaitMs), {
 EM_JS(int, canvasHasWebGl, (const char* selector), {
     const canvas = document.querySelector(UTF8ToString(selector));
     return canvas && typeof WebGLRenderingContext !== 'undefined' ? 1 : 0;
+});
+
+// Without preventDefault the browser never gives a lost context back.
+EM_JS(void, watchContextLoss, (const char* selector), {
+    const canvas = document.querySelector(UTF8ToString(selector));
+    if (!canvas || canvas.orvanthWatched) return;
+    canvas.orvanthWatched = true;
+    const noticeId = canvas.id + '-gl-lost';
+    canvas.addEventListener('webglcontextlost', (event) => {
+        event.preventDefault();
+        let notice = document.getElementById(noticeId);
+        if (!notice) {
+            notice = document.createElement('p');
+            notice.id = noticeId;
+            notice.className = 'orvanth-gl-lost';
+            notice.setAttribute('role', 'status');
+            notice.style.cssText = 'position:absolute;left:10%;right:10%;top:40%;margin:0;' +
+                'padding:1em;text-align:center;background:rgba(0,0,0,0.8);color:#fff;' +
+                'font:16px sans-serif;pointer-events:none;';
+            notice.textContent = 'The browser has taken the graphics away from Orvanth ' +
+                '(the graphics processor was reset, or the browser needed it elsewhere). ' +
+                'The picture comes back as soon as the browser gives them back; the scene is kept.';
+            (canvas.parentElement || document.body).appendChild(notice);
+        }
+        if (Module.onGlContextLost) Module.onGlContextLost();
+    });
+    canvas.addEventListener('webglcontextrestored', () => {
+        const notice = document.getElementById(noticeId);
+        if (notice) notice.remove();
+        if (Module.onGlContextRestored) Module.onGlContextRestored();
+    });
 });
 
 }  // namespace
@@ -78,6 +114,7 @@ void* createGlContext(WindowRecord* window) {
         delete context;
         return nullptr;
     }
+    watchContextLoss(selector);
     return context;
 }
 
@@ -107,7 +144,20 @@ void deleteGlContext(void* context) {
 }
 
 bool swapBuffers(WindowRecord*) {
-    if (web_gl::currentContext() == nullptr) return false;
+    web_gl::Context* context = web_gl::currentContext();
+    if (context == nullptr) return false;
+    web_gl::frameShown(context->gl);
+    // Frames go on while the context is lost; the first after it is back
+    // finds the program's GL as it was.
+    if (emscripten_is_webgl_context_lost(context->webgl)) {
+        if (!context->lost) web_gl::loseRenderer(context->gl);
+        context->lost = true;
+    } else if (context->lost) {
+        context->lost = false;
+        if (!web_gl::rebuildRenderer(context->gl)) {
+            reportFailure("SwapBuffers", "the WebGL context came back, but could not be set up again");
+        }
+    }
     GlState& gl = state().gl;
     const double now = emscripten_get_now();
     const double busy = gl.lastSwap > 0.0 ? now - gl.lastSwap : 0.0;

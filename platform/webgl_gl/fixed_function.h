@@ -129,6 +129,33 @@ struct DisplayList {
     GLuint indexBuffer;
 };
 
+// An immediate-mode batch of the previous frames, by its place in the
+// frame: a steady frame draws the same batches in the same order, so that
+// a batch that equals the one drawn at its place before is drawn from the
+// buffers it already has, and only a changed one is sent again.
+struct StreamSlot {
+    GLuint vertexBuffer;
+    GLuint indexBuffer;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+};
+
+// A string of glCallLists gathered into one batch: the polygons of all its
+// lists, moved as running them would move each, drawn with one call. What
+// running the string leaves behind (the matrix times `advance`, the current
+// normal) is done after the draw. Strings whose lists do more than draw
+// polygons, set the normal and move (`playable` false) run list by list.
+struct PlayedString {
+    std::vector<GLuint> names;
+    std::uint32_t generation;  // of the lists, when gathered
+    std::uint64_t lastUse;
+    bool playable;
+    DisplayList merged;
+    Matrix advance;
+    bool setsNormal;
+    float normal[3];
+};
+
 struct AttribFrame {
     GLbitfield mask;
     GLuint listBase;
@@ -147,8 +174,6 @@ struct UniformCache {
 struct Renderer {
     bool ready;
     GLuint program;
-    GLuint streamVertexBuffer;
-    GLuint streamIndexBuffer;
     GLint attribPosition;
     GLint attribNormal;
     GLint attribColour;
@@ -159,6 +184,10 @@ struct Renderer {
     UniformCache cache;
     GLuint boundVertexBuffer;
     GLuint boundIndexBuffer;
+    std::vector<StreamSlot> slots;
+    std::size_t nextSlot;  // the place in this frame of the next immediate batch
+    std::vector<PlayedString> strings;
+    std::uint64_t uses;
 };
 
 // The fixed-function state of one context.
@@ -183,6 +212,8 @@ struct FixedState {
     GLenum polygonModeFront;
     GLenum polygonModeBack;
     float pointSize;
+    // The viewport as last set: the shader puts points by it.
+    GLint viewport[4];
 
     // Between glBegin and glEnd: the mode, and the vertices so far.
     bool inBegin;
@@ -192,16 +223,30 @@ struct FixedState {
     bool pendingOwnColours;
     std::vector<std::uint16_t> scratchFill;
     std::vector<std::uint16_t> scratchEdges;
+    std::vector<GLuint> scratchNames;  // of a glCallLists
 
     // Display lists: slot n - 1 is list n; compiling is the list being made.
     std::vector<DisplayList> lists;
     GLuint compiling;
+    // Counts every change of any list: gathered strings older than it are stale.
+    std::uint32_t listGeneration;
     float savedColour[4];  // current colour and normal while compiling:
     float savedNormal[3];  // GL_COMPILE leaves them as they were
     GLuint listBase;
     int callDepth;
     AttribFrame attribStack[kAttribDepth];
     int attribTop;
+
+    // What goes straight to WebGL, kept so that a context the browser lost
+    // and gave back can be set up as it was.
+    float clearColour[4];
+    float clearDepth;
+    GLenum depthFunc;
+    bool depthMask;
+    bool cullFace;
+    GLenum cullFaceMode;
+    GLenum frontFace;
+    float lineWidth;
 
     GLenum error;
     Renderer renderer;
@@ -214,6 +259,7 @@ namespace web_gl {
 // One GL context: its WebGL context and the fixed-function state over it.
 struct Context {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl;
+    bool lost;  // the browser took the WebGL context away, and has not given it back
     FixedState gl;
 };
 
@@ -239,11 +285,18 @@ void multiplyCurrent(FixedState& gl, const Matrix& m);
 // of now; `vertexBuffer` 0 streams them from `vertices` and `indices`.
 bool prepareRenderer(FixedState& gl);
 void releaseRenderer(FixedState& gl);
+// The browser took the WebGL context away: nothing is drawn or sent until
+// rebuildRenderer, with the context given back, makes the program, the
+// buffers of every list and WebGL's own state anew from what the state keeps.
+void loseRenderer(FixedState& gl);
+bool rebuildRenderer(FixedState& gl);
 void drawBatch(FixedState& gl, const Batch& batch, const Vertex* vertices,
                const std::uint16_t* indices, std::size_t indexCount, GLuint vertexBuffer,
                GLuint indexBuffer);
 void uploadList(FixedState& gl, DisplayList& list);
 void deleteListBuffers(DisplayList& list);
+// The frame has been shown: the next immediate batch is the first of a frame.
+void frameShown(FixedState& gl);
 // The material's ambient and diffuse follow glColor while colour material is on.
 void trackColour(FixedState& gl);
 
@@ -253,5 +306,8 @@ void recordCommand(FixedState& gl, const ListCommand& command);
 // Adds one glBegin/glEnd to the list being compiled, with its triangles and edges.
 void recordBatch(FixedState& gl, const Batch& batch, const std::vector<Vertex>& vertices);
 void deleteAllLists(FixedState& gl);
+// Runs glCallLists' names (list base added) gathered into one draw where the
+// lists allow it, else one list after the other.
+void callString(FixedState& gl, const std::vector<GLuint>& names);
 
 }  // namespace web_gl

@@ -8,10 +8,15 @@
 //     glPushMatrix, glPopMatrix), glEnable/glDisable, glPointSize and nested
 //     glCallList(s); each batch's vertices go to the GPU once, when the list
 //     is ended, and are drawn from there every time the list runs
+// [X] a glCallLists string of lists that only draw polygons, set the normal
+//     and move is gathered once into one batch and drawn with one call, for
+//     as long as no list changes
 // [ ] GL_COMPILE_AND_EXECUTE; any other call made while compiling runs at
 //     once and is reported
 // [ ] lists shared between contexts (wglShareLists)
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/webgl_gl/fixed_function.h"
 
@@ -87,6 +92,148 @@ void clearList(DisplayList& list) {
     list.indices.clear();
 }
 
+// Gathered strings kept; a frame's text is a few dozen at most.
+constexpr std::size_t kMaxStrings = 48;
+
+// The polygons of a string as they are gathered: each list's batches moved
+// by the matrix the string has reached (`advance`), their own normals or
+// the one the lists set turned with it.
+struct Gathering {
+    PlayedString& string;
+    std::vector<std::uint16_t> fill;
+    std::vector<std::uint16_t> edges;
+};
+
+bool affine(const Matrix& m) {
+    return m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[11] == 0.0f && m.m[15] == 1.0f;
+}
+
+void transform(const Matrix& m, const float in[3], float out[3]) {
+    for (int row = 0; row < 3; ++row) {
+        out[row] = m.m[row] * in[0] + m.m[4 + row] * in[1] + m.m[8 + row] * in[2] + m.m[12 + row];
+    }
+}
+
+void turn(const float n[9], const float in[3], float out[3]) {
+    for (int row = 0; row < 3; ++row) {
+        out[row] = n[row] * in[0] + n[3 + row] * in[1] + n[6 + row] * in[2];
+    }
+}
+
+bool gatherBatch(Gathering& g, const DisplayList& list, const Batch& batch) {
+    PlayedString& string = g.string;
+    if (!isPolygon(batch.mode) || batch.ownColours) return false;
+    if (!batch.ownNormals && !string.setsNormal) return false;
+    std::vector<Vertex>& vertices = string.merged.vertices;
+    if (vertices.size() + batch.vertexCount > 0xFFFF) return false;
+    float normals[9];
+    normalMatrix(string.advance, normals);
+    const std::uint32_t base = static_cast<std::uint32_t>(vertices.size());
+    for (std::uint32_t i = 0; i < batch.vertexCount; ++i) {
+        Vertex v = list.vertices[batch.firstVertex + i];
+        const float position[3] = {v.position[0], v.position[1], v.position[2]};
+        transform(string.advance, position, v.position);
+        const float* normal = batch.ownNormals ? v.normal : string.normal;
+        const float given[3] = {normal[0], normal[1], normal[2]};
+        turn(normals, given, v.normal);
+        vertices.push_back(v);
+    }
+    const auto renumber = [&](std::uint32_t first, std::uint32_t count,
+                              std::vector<std::uint16_t>& to) {
+        for (std::uint32_t i = first; i < first + count; ++i) {
+            to.push_back(static_cast<std::uint16_t>(list.indices[i] - batch.firstVertex + base));
+        }
+    };
+    renumber(batch.firstFill, batch.fillCount, g.fill);
+    renumber(batch.firstEdge, batch.edgeCount, g.edges);
+    return true;
+}
+
+bool gatherList(FixedState& gl, Gathering& g, GLuint name, int depth) {
+    const DisplayList* list = listNamed(gl, name);
+    if (list == nullptr || !list->defined) return true;
+    if (depth >= kMaxCallDepth) return true;
+    PlayedString& string = g.string;
+    for (const ListCommand& command : list->commands) {
+        switch (command.op) {
+            case ListOp::kNormal:
+                std::memcpy(string.normal, command.data, sizeof string.normal);
+                string.setsNormal = true;
+                break;
+            case ListOp::kMultiply: {
+                Matrix m;
+                std::memcpy(m.m, command.data, sizeof m.m);
+                if (!affine(m)) return false;
+                string.advance = multiply(string.advance, m);
+                break;
+            }
+            case ListOp::kDraw:
+                if (!gatherBatch(g, *list, list->batches[command.index])) return false;
+                break;
+            case ListOp::kCallList:
+                if (!gatherList(gl, g, command.index, depth + 1)) return false;
+                break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+void gatherString(FixedState& gl, PlayedString& string) {
+    string.advance = identity();
+    string.setsNormal = false;
+    Gathering g{string, {}, {}};
+    string.playable = true;
+    for (GLuint name : string.names) {
+        if (!gatherList(gl, g, name, 0)) {
+            string.playable = false;
+            break;
+        }
+    }
+    DisplayList& merged = string.merged;
+    if (!string.playable || merged.vertices.empty()) {
+        merged.vertices.clear();
+        return;
+    }
+    Batch batch = {};
+    batch.mode = GL_TRIANGLES;
+    batch.vertexCount = static_cast<std::uint32_t>(merged.vertices.size());
+    batch.fillCount = static_cast<std::uint32_t>(g.fill.size());
+    batch.firstEdge = batch.fillCount;
+    batch.edgeCount = static_cast<std::uint32_t>(g.edges.size());
+    batch.ownNormals = true;
+    batch.ownColours = false;
+    merged.batches.push_back(batch);
+    merged.indices = std::move(g.fill);
+    merged.indices.insert(merged.indices.end(), g.edges.begin(), g.edges.end());
+    uploadList(gl, merged);
+}
+
+// The gathered string for these names, gathered now if it is not kept yet.
+PlayedString& stringFor(FixedState& gl, const std::vector<GLuint>& names) {
+    std::vector<PlayedString>& strings = gl.renderer.strings;
+    PlayedString* oldest = nullptr;
+    for (PlayedString& string : strings) {
+        if (string.names == names && string.generation == gl.listGeneration) {
+            string.lastUse = ++gl.renderer.uses;
+            return string;
+        }
+        if (oldest == nullptr || string.lastUse < oldest->lastUse) oldest = &string;
+    }
+    if (strings.size() < kMaxStrings) {
+        strings.emplace_back();
+        oldest = &strings.back();
+    }
+    PlayedString& string = *oldest;
+    deleteListBuffers(string.merged);
+    string = PlayedString{};
+    string.names = names;
+    string.generation = gl.listGeneration;
+    string.lastUse = ++gl.renderer.uses;
+    gatherString(gl, string);
+    return string;
+}
+
 }  // namespace
 
 bool compilingList(const FixedState& gl) { return gl.compiling != 0; }
@@ -128,6 +275,28 @@ void recordBatch(FixedState& gl, const Batch& given, const std::vector<Vertex>& 
 void deleteAllLists(FixedState& gl) {
     for (DisplayList& list : gl.lists) clearList(list);
     gl.lists.clear();
+    for (PlayedString& string : gl.renderer.strings) deleteListBuffers(string.merged);
+    gl.renderer.strings.clear();
+    ++gl.listGeneration;
+}
+
+void callString(FixedState& gl, const std::vector<GLuint>& names) {
+    if (compilingList(gl) || !gl.renderer.ready) {
+        for (GLuint name : names) callList(gl, name);
+        return;
+    }
+    const PlayedString& string = stringFor(gl, names);
+    if (!string.playable) {
+        for (GLuint name : names) runList(gl, name);
+        return;
+    }
+    if (!string.merged.batches.empty()) {
+        const DisplayList& merged = string.merged;
+        drawBatch(gl, merged.batches[0], merged.vertices.data(), merged.indices.data(),
+                  merged.indices.size(), merged.vertexBuffer, merged.indexBuffer);
+    }
+    multiplyCurrent(gl, string.advance);
+    if (string.setsNormal) std::memcpy(gl.normal, string.normal, sizeof gl.normal);
 }
 
 }  // namespace web_gl
@@ -162,6 +331,7 @@ void glDeleteLists(GLuint list, GLsizei range) {
         web_gl::DisplayList& record = gl->lists[name - 1];
         web_gl::deleteListBuffers(record);
         record = web_gl::DisplayList{};
+        ++gl->listGeneration;
     }
 }
 
@@ -190,6 +360,7 @@ void glNewList(GLuint list, GLenum mode) {
     record.reserved = true;
     record.defined = false;
     gl->compiling = list;
+    ++gl->listGeneration;
     std::memcpy(gl->savedColour, gl->colour, sizeof gl->colour);
     std::memcpy(gl->savedNormal, gl->normal, sizeof gl->normal);
 }
@@ -204,6 +375,7 @@ void glEndList() {
     std::memcpy(gl->normal, gl->savedNormal, sizeof gl->normal);
     web_gl::uploadList(*gl, record);
     record.defined = true;
+    ++gl->listGeneration;
 }
 
 void glCallList(GLuint list) {
@@ -214,6 +386,8 @@ void glCallList(GLuint list) {
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
     FixedState* gl = web_gl::current();
     if (gl == nullptr || n <= 0 || lists == nullptr) return;
+    std::vector<GLuint>& names = gl->scratchNames;
+    names.clear();
     for (GLsizei i = 0; i < n; ++i) {
         GLuint offset = 0;
         switch (type) {
@@ -225,8 +399,9 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
                 web_gl::reportUnsupported("glCallLists", "type", type);
                 return web_gl::setError(GL_INVALID_ENUM);
         }
-        web_gl::callList(*gl, gl->listBase + offset);
+        names.push_back(gl->listBase + offset);
     }
+    web_gl::callString(*gl, names);
 }
 
 void glListBase(GLuint base) {

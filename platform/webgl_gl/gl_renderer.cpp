@@ -9,10 +9,14 @@
 //     vertices
 // [X] colour material: the vertex colour as ambient, diffuse or both
 // [X] GL_NORMALIZE; without it normals are used as transformed, as in GL
-// [X] vertices streamed for immediate mode, in buffers of their own for lists
+// [X] immediate-mode vertices kept by their place in the frame and sent
+//     again only when they changed; lists' vertices in buffers of their own
+// [X] points put where GL 1.1 puts them, whole pixels of the rounded size
 // [X] only the uniforms that changed since the last draw are sent
 // [ ] anything per fragment: fog, textures, alpha test
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/webgl_gl/fixed_function.h"
 #include "platform/webgl_gl/webgl.h"
@@ -21,7 +25,10 @@ namespace web_gl {
 
 namespace {
 
-constexpr int kValueCount = 12;  // vec4s in uValues
+constexpr int kValueCount = 13;  // vec4s in uValues
+// Immediate batches kept by their place in a frame; a frame with more sends
+// the rest through the last place.
+constexpr std::size_t kMaxStreamSlots = 64;
 
 const char kVertexShader[] = R"(
 attribute vec3 aPosition;
@@ -32,14 +39,27 @@ uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
 // 0: lighting, colour material (0 off, 1 both, 2 ambient, 3 diffuse),
 //    normalize, light on; 1: model ambient; 2-5: material ambient, diffuse,
-//    specular, emission; 6: shininess, point size; 7-10: light ambient,
-//    diffuse, specular, position; 11: attenuation.
-uniform vec4 uValues[12];
+//    specular, emission; 6: shininess, point size, drawing points; 7-10:
+//    light ambient, diffuse, specular, position; 11: attenuation; 12: the
+//    viewport (x, y, width, height).
+uniform vec4 uValues[13];
 varying vec4 vColour;
 void main() {
     vec4 eye = uModelView * vec4(aPosition, 1.0);
     gl_Position = uProjection * eye;
-    gl_PointSize = uValues[6].y;
+    float size = max(floor(uValues[6].y + 0.5), 1.0);
+    gl_PointSize = size;
+    if (uValues[6].z != 0.0 && gl_Position.w > 0.0) {
+        // WebGL centres a point's square on its window position; GL 1.1
+        // puts an odd-sized point's square around the centre of the pixel
+        // the position falls in, an even-sized one's on the nearest pixel
+        // corner. The window position is reckoned as GL's viewport
+        // transform reckons it, and the centre given back in clip space.
+        vec2 halfSize = 0.5 * uValues[12].zw;
+        vec2 window = gl_Position.xy * (1.0 / gl_Position.w) * halfSize + (uValues[12].xy + halfSize);
+        vec2 centre = mod(size, 2.0) == 1.0 ? floor(window) + 0.5 : floor(window + 0.5);
+        gl_Position.xy = (centre - (uValues[12].xy + halfSize)) / halfSize * gl_Position.w;
+    }
     if (uValues[0].x == 0.0) {
         vColour = aColour;
         return;
@@ -123,7 +143,42 @@ void bindBuffers(Renderer& r, GLuint vertexBuffer, GLuint indexBuffer) {
     }
 }
 
-void sendUniforms(FixedState& gl) {
+bool sameData(const std::vector<Vertex>& kept, const Vertex* vertices, std::size_t count) {
+    return kept.size() == count && std::memcmp(kept.data(), vertices, count * sizeof(Vertex)) == 0;
+}
+bool sameData(const std::vector<std::uint16_t>& kept, const std::uint16_t* indices,
+              std::size_t count) {
+    return kept.size() == count &&
+           std::memcmp(kept.data(), indices, count * sizeof(std::uint16_t)) == 0;
+}
+
+// Binds buffers holding an immediate batch, sending only what its place in
+// the frame did not hold already.
+void bindStreamed(Renderer& r, const Vertex* vertices, std::size_t vertexCount,
+                  const std::uint16_t* indices, std::size_t indexCount) {
+    if (r.nextSlot == r.slots.size() && r.slots.size() < kMaxStreamSlots) {
+        StreamSlot slot;
+        emscripten_glGenBuffers(1, &slot.vertexBuffer);
+        emscripten_glGenBuffers(1, &slot.indexBuffer);
+        r.slots.push_back(std::move(slot));
+    }
+    StreamSlot& slot = r.slots[std::min(r.nextSlot, r.slots.size() - 1)];
+    ++r.nextSlot;
+    bindBuffers(r, slot.vertexBuffer, slot.indexBuffer);
+    if (!sameData(slot.vertices, vertices, vertexCount)) {
+        slot.vertices.assign(vertices, vertices + vertexCount);
+        emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<long>(vertexCount * sizeof(Vertex)),
+                                vertices, GL_DYNAMIC_DRAW);
+    }
+    if (indexCount > 0 && !sameData(slot.indices, indices, indexCount)) {
+        slot.indices.assign(indices, indices + indexCount);
+        emscripten_glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                                static_cast<long>(indexCount * sizeof(std::uint16_t)), indices,
+                                GL_DYNAMIC_DRAW);
+    }
+}
+
+void sendUniforms(FixedState& gl, bool points) {
     Renderer& r = gl.renderer;
     UniformCache& cache = r.cache;
     const Matrix& mv = gl.modelView[gl.modelViewTop];
@@ -163,6 +218,8 @@ void sendUniforms(FixedState& gl) {
     copy4(values + 20, gl.material.emission);
     values[24] = gl.material.shininess;
     values[25] = gl.pointSize;
+    values[26] = points ? 1.0f : 0.0f;
+    for (int i = 0; i < 4; ++i) values[48 + i] = static_cast<float>(gl.viewport[i]);
     if (lightIndex >= 0) {
         const Light& light = gl.lights[lightIndex];
         copy4(values + 28, light.ambient);
@@ -212,8 +269,7 @@ bool prepareRenderer(FixedState& gl) {
     r.uniformValues = emscripten_glGetUniformLocation(r.program, "uValues");
     emscripten_glUseProgram(r.program);
     emscripten_glEnableVertexAttribArray(r.attribPosition);
-    emscripten_glGenBuffers(1, &r.streamVertexBuffer);
-    emscripten_glGenBuffers(1, &r.streamIndexBuffer);
+    emscripten_glGetIntegerv(GL_VIEWPORT, gl.viewport);
     r.ready = true;
     return true;
 }
@@ -222,10 +278,47 @@ void releaseRenderer(FixedState& gl) {
     Renderer& r = gl.renderer;
     if (!r.ready) return;
     deleteAllLists(gl);
-    emscripten_glDeleteBuffers(1, &r.streamVertexBuffer);
-    emscripten_glDeleteBuffers(1, &r.streamIndexBuffer);
+    for (StreamSlot& slot : r.slots) {
+        emscripten_glDeleteBuffers(1, &slot.vertexBuffer);
+        emscripten_glDeleteBuffers(1, &slot.indexBuffer);
+    }
+    r.slots.clear();
     emscripten_glDeleteProgram(r.program);
     r.ready = false;
+}
+
+void loseRenderer(FixedState& gl) {
+    Renderer& r = gl.renderer;
+    r.ready = false;
+    // The names died with the context; the vertices stay with their lists.
+    r.slots.clear();
+    r.strings.clear();
+    for (DisplayList& list : gl.lists) {
+        list.vertexBuffer = 0;
+        list.indexBuffer = 0;
+    }
+}
+
+bool rebuildRenderer(FixedState& gl) {
+    GLint viewport[4];
+    std::memcpy(viewport, gl.viewport, sizeof viewport);
+    if (!prepareRenderer(gl)) return false;
+    std::memcpy(gl.viewport, viewport, sizeof viewport);
+    emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (gl.depthTest) emscripten_glEnable(GL_DEPTH_TEST);
+    if (gl.cullFace) emscripten_glEnable(GL_CULL_FACE);
+    emscripten_glClearColor(gl.clearColour[0], gl.clearColour[1], gl.clearColour[2],
+                            gl.clearColour[3]);
+    emscripten_glClearDepthf(gl.clearDepth);
+    emscripten_glDepthFunc(gl.depthFunc);
+    emscripten_glDepthMask(gl.depthMask ? GL_TRUE : GL_FALSE);
+    emscripten_glCullFace(gl.cullFaceMode);
+    emscripten_glFrontFace(gl.frontFace);
+    emscripten_glLineWidth(gl.lineWidth);
+    for (DisplayList& list : gl.lists) {
+        if (list.defined) uploadList(gl, list);
+    }
+    return true;
 }
 
 void uploadList(FixedState& gl, DisplayList& list) {
@@ -254,20 +347,15 @@ void deleteListBuffers(DisplayList& list) {
     }
 }
 
+void frameShown(FixedState& gl) { gl.renderer.nextSlot = 0; }
+
 void drawBatch(FixedState& gl, const Batch& batch, const Vertex* vertices,
                const std::uint16_t* indices, std::size_t indexCount, GLuint vertexBuffer,
                GLuint indexBuffer) {
     Renderer& r = gl.renderer;
     if (!r.ready) return;
     if (vertexBuffer == 0) {
-        bindBuffers(r, r.streamVertexBuffer, r.streamIndexBuffer);
-        emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<long>(batch.vertexCount * sizeof(Vertex)),
-                                vertices, GL_STREAM_DRAW);
-        if (indexCount > 0) {
-            emscripten_glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                                    static_cast<long>(indexCount * sizeof(std::uint16_t)), indices,
-                                    GL_STREAM_DRAW);
-        }
+        bindStreamed(r, vertices, batch.vertexCount, indices, indexCount);
     } else {
         bindBuffers(r, vertexBuffer, indexBuffer);
     }
@@ -283,7 +371,7 @@ void drawBatch(FixedState& gl, const Batch& batch, const Vertex* vertices,
         emscripten_glDisableVertexAttribArray(r.attribColour);
         emscripten_glVertexAttrib4fv(r.attribColour, gl.colour);
     }
-    sendUniforms(gl);
+    sendUniforms(gl, batch.mode == GL_POINTS);
 
     const GLint first = static_cast<GLint>(batch.firstVertex);
     const GLsizei count = static_cast<GLsizei>(batch.vertexCount);

@@ -107,6 +107,7 @@ bool setCapability(FixedState& gl, GLenum cap, bool on) {
             if (on) emscripten_glEnable(cap); else emscripten_glDisable(cap);
             return true;
         case GL_CULL_FACE:
+            gl.cullFace = on;
             if (on) emscripten_glEnable(cap); else emscripten_glDisable(cap);
             return true;
         case GL_LIGHTING: gl.lighting = on; return true;
@@ -193,8 +194,18 @@ void initialiseState(FixedState& gl) {
     gl.polygonModeFront = GL_FILL;
     gl.polygonModeBack = GL_FILL;
     gl.pointSize = 1.0f;
+    for (GLint& value : gl.viewport) value = 0;
     gl.inBegin = false;
     gl.compiling = 0;
+    copy4(gl.clearColour, 0.0f, 0.0f, 0.0f, 0.0f);
+    gl.clearDepth = 1.0f;
+    gl.depthFunc = GL_LESS;
+    gl.depthMask = true;
+    gl.cullFace = false;
+    gl.cullFaceMode = GL_BACK;
+    gl.frontFace = GL_CCW;
+    gl.lineWidth = 1.0f;
+    gl.listGeneration = 0;
     gl.listBase = 0;
     gl.callDepth = 0;
     gl.attribTop = 0;
@@ -376,7 +387,10 @@ void glPointSize(GLfloat size) {
 }
 
 void glLineWidth(GLfloat width) {
-    if (web_gl::current() != nullptr) emscripten_glLineWidth(width);
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    gl->lineWidth = width;
+    emscripten_glLineWidth(width);
 }
 
 void glHint(GLenum target, GLenum mode) {
@@ -407,27 +421,52 @@ void glClear(GLbitfield mask) {
     if (web_gl::current() != nullptr) emscripten_glClear(mask);
 }
 void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
-    if (web_gl::current() != nullptr) emscripten_glClearColor(r, g, b, a);
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    const float colour[4] = {r, g, b, a};
+    std::memcpy(gl->clearColour, colour, sizeof colour);
+    emscripten_glClearColor(r, g, b, a);
 }
 void glClearDepth(GLclampd depth) {
-    if (web_gl::current() != nullptr) emscripten_glClearDepthf(static_cast<float>(depth));
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    gl->clearDepth = static_cast<float>(depth);
+    emscripten_glClearDepthf(gl->clearDepth);
 }
 void glDepthFunc(GLenum func) {
-    if (web_gl::current() != nullptr) emscripten_glDepthFunc(func);
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    gl->depthFunc = func;
+    emscripten_glDepthFunc(func);
 }
 void glDepthMask(GLboolean flag) {
-    if (web_gl::current() != nullptr) emscripten_glDepthMask(flag);
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    gl->depthMask = flag != GL_FALSE;
+    emscripten_glDepthMask(flag);
 }
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     // Size messages can come before a context exists (a popup learns its
     // size inside CreateWindowExA); GL then has nothing to set.
-    if (web_gl::current() != nullptr) emscripten_glViewport(x, y, width, height);
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    emscripten_glViewport(x, y, width, height);
+    gl->viewport[0] = x;
+    gl->viewport[1] = y;
+    gl->viewport[2] = width;
+    gl->viewport[3] = height;
 }
 void glCullFace(GLenum mode) {
-    if (web_gl::current() != nullptr) emscripten_glCullFace(mode);
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    gl->cullFaceMode = mode;
+    emscripten_glCullFace(mode);
 }
 void glFrontFace(GLenum mode) {
-    if (web_gl::current() != nullptr) emscripten_glFrontFace(mode);
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    gl->frontFace = mode;
+    emscripten_glFrontFace(mode);
 }
 void glFlush() {
     if (web_gl::current() != nullptr) emscripten_glFlush();

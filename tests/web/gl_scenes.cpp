@@ -120,6 +120,35 @@ int run() {
     drawScene();
     output("editor");
 
+    // Points of the sizes the program draws, and an even one, at whole,
+    // quarter and half pixel positions: each covers the pixels GL gives it.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glColor3ub(0, 255, 0);
+    const float sizes[] = {1.0f, 2.0f, 5.0f};
+    const float steps[] = {0.0f, 0.25f, 0.5f, 0.75f};
+    for (int s = 0; s < 3; ++s) {
+        glPointSize(sizes[s]);
+        glBegin(GL_POINTS);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                const float x = 100.0f + 200.0f * s + 30.0f * i + steps[i];
+                const float y = 200.0f + 30.0f * j + steps[j];
+                glVertex3f(x / (kWidth / 2.0f) - 1.0f, y / (kHeight / 2.0f) - 1.0f, 0.0f);
+            }
+        }
+        glEnd();
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    output("points");
+
     shutdownScene();
     closeGlWindow(window);
     return 0;
