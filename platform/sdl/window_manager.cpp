@@ -14,6 +14,7 @@
 //     is taken as none, and the manager places the window as it likes
 // [X] a hidden window is withdrawn from the manager before it may be shown
 //     again (ICCCM: the manager has removed WM_STATE or set it Withdrawn)
+// [X] a window's iconic and maximised state as the server holds it
 // [ ] several screens: the work area is the current desktop's, whole
 //
 // Windows draws the frame itself, so the shell asks for the outer rectangle
@@ -243,6 +244,15 @@ window_frame::Frame frameOfWindow(DWORD style) {
 ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int height) {
     ClientPlacement placement = {};
     const Frame* manager = managerFrameOf(style);
+    const Frame frame = manager != nullptr ? *manager : window_frame::frameOf(style);
+    SDL_Rect screen = {0, 0, 0, 0};
+    if (limitedByTracking(style) && SDL_GetDisplayBounds(0, &screen) == 0) {
+        const window_frame::Size most = window_frame::largestTrackingSize(screen.w, screen.h);
+        if (width > most.width) width = most.width;
+        if (height > most.height) height = most.height;
+    }
+    placement.windowsWidth = width - frame.left - frame.right;
+    placement.windowsHeight = height - frame.top - frame.bottom;
     if (manager != nullptr) {
         // The manager keeps every window within the work area it leaves:
         // asked larger, it shrinks; it is moved into the area where it would
@@ -254,27 +264,47 @@ ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int heig
         }
         placement.x = clampInto(x, width, area.x, area.w);
         placement.y = clampInto(y, height, area.y, area.h);
-        placement.width = width - manager->left - manager->right;
-        placement.height = height - manager->top - manager->bottom;
     } else {
-        const Frame frame = window_frame::frameOf(style);
-        SDL_Rect screen = {0, 0, 0, 0};
-        if (limitedByTracking(style) && SDL_GetDisplayBounds(0, &screen) == 0) {
-            const window_frame::Size most =
-                window_frame::largestTrackingSize(screen.w, screen.h);
-            if (width > most.width) width = most.width;
-            if (height > most.height) height = most.height;
-        }
         placement.x = x + frame.left;
         placement.y = y + frame.top;
-        placement.width = width - frame.left - frame.right;
-        placement.height = height - frame.top - frame.bottom;
     }
+    placement.width = width - frame.left - frame.right;
+    placement.height = height - frame.top - frame.bottom;
     // SDL has no empty windows: a frame that eats the whole rectangle still
     // leaves one pixel.
     if (placement.width < 1) placement.width = 1;
     if (placement.height < 1) placement.height = 1;
     return placement;
+}
+
+ManagedState managedStateOf(std::uintptr_t xWindow) {
+    ManagedState managed = {false, false};
+    Display* display = xDisplay();
+    if (display == nullptr || xWindow == 0) return managed;
+    const Window window = static_cast<Window>(xWindow);
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    long iccState = WithdrawnState;
+    if (readCardinals(display, window, wmState, wmState, &iccState, 1) == 1 &&
+        iccState == IconicState) {
+        managed.iconic = true;
+    }
+    constexpr int kMostStates = 32;
+    long atoms[kMostStates] = {};
+    const int count = readCardinals(display, window, XInternAtom(display, "_NET_WM_STATE", False),
+                                    XA_ATOM, atoms, kMostStates);
+    const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    const Atom vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horizontal = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    bool maximisedVertically = false;
+    bool maximisedHorizontally = false;
+    for (int i = 0; i < count; ++i) {
+        const Atom atom = static_cast<Atom>(atoms[i]);
+        if (atom == hidden) managed.iconic = true;
+        if (atom == vertical) maximisedVertically = true;
+        if (atom == horizontal) maximisedHorizontally = true;
+    }
+    managed.maximised = maximisedVertically && maximisedHorizontally;
+    return managed;
 }
 
 void waitUntilWithdrawn(SDL_Window* sdlWindow) {

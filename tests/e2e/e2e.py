@@ -54,6 +54,10 @@ TOGGLE_SCENE = (0, 200, 1000, 500)
 # HUD_RED, HUD_GREEN); a framed window that does not fit the view shows
 # only its lower rows, so the white rows are not counted there.
 HUD_LEAST = {"white": 300, "red": 500, "green": 100}
+# Where the white rows' pixels centre in the view: a picture drawn for
+# another size than the client area has shows them elsewhere, or cut off.
+HUD_WHITE_ROW = 38.9
+HUD_WHITE_SHIFT = 3
 
 START_QUESTION = ("Start FullScreen?", "Would_You_Like_To_Run_In_Fullscreen_Mode?", "&Yes|&No")
 MODE_REFUSED = ("Error", "Mode_Switch_Failed.\\nRunning_In_Windowed_Mode.", None)
@@ -121,9 +125,13 @@ def expect_hud(shot, whole=True):
     if whole:
         rows.insert(0, ("white", HUD_WHITE))
     for kind, rect in rows:
-        n, _ = shot.select(rect, kind)
+        n, centre = shot.select(rect, kind)
         check(n >= HUD_LEAST[kind], f"text display {kind} rows: {n} {kind} pixels, "
               f"expected at least {HUD_LEAST[kind]}")
+        if kind == "white":
+            check(abs(centre[1] - HUD_WHITE_ROW) <= HUD_WHITE_SHIFT,
+                  f"the text display's white rows centre at y {centre[1]:.1f}, expected "
+                  f"{HUD_WHITE_ROW}: the picture does not fit the client area")
 
 
 def toggled(s, old):
@@ -352,12 +360,13 @@ def scenario_managed_windowed(s):
     s.screenshot("start-question")
     s.answer(START_QUESTION[0], "No")
     win = find_window("Orvanth", 30)
-    # The client is smaller than the view: its lower rows tell that it draws.
-    s.wait_for_frames(win, HUD_RED, "red", 300)
+    s.wait_for_frames(win)
     expect_framed(s, win, None)
     expect_on_screen(s, win)
     settle()
-    expect_hud(s.screenshot("windowed", win), whole=False)
+    # The client is smaller than asked for, and the picture is fitted to it:
+    # the whole text display is inside.
+    expect_hud(s.screenshot("windowed", win))
     s.launcher.close_from_title_bar(win)
     rc = s.wait_exit()
     check(rc == 0, f"the manager's close button ended the program with {rc}, expected 0")
@@ -375,7 +384,7 @@ def scenario_managed_toggle(s):
     expect_framed(s, framed, None)
     expect_on_screen(s, framed)
     settle()
-    expect_hud(s.screenshot("framed", framed), whole=False)
+    expect_hud(s.screenshot("framed", framed))
     again = toggled(s, framed)
     expect_fullscreen(s, again)
     settle()

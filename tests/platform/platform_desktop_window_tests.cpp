@@ -137,7 +137,7 @@ protected:
 
     // The window as the manager placed it: its frame's outer rectangle from
     // the client's place and the manager's frame extents.
-    void expectPlaced(unsigned long xid, const Rect& outer) {
+    void expectPlaced(unsigned long xid, const Rect& asked, const Rect& outer) {
         const desktop_test::Extents frame = desktop_test::frameExtents(xid);
         // openbox draws a border, a title bar and a handle.
         EXPECT_GT(frame.top, 0) << "the manager told no frame";
@@ -147,8 +147,12 @@ protected:
         EXPECT_EQ(client.y - frame.top, outer.y);
         EXPECT_EQ(client.width + frame.left + frame.right, outer.width);
         EXPECT_EQ(client.height + frame.top + frame.bottom, outer.height);
-        ASSERT_EQ(sizesReported.size(), 1u);
-        EXPECT_EQ(sizesReported[0], MAKELPARAM(client.width, client.height));
+        // A manager that gave less than asked for has resized the window
+        // after the show: the program hears of it at its next look.
+        pumpUntil(windows.back(), [] { return true; }, kWait);
+        const bool limited = outer.width != asked.width || outer.height != asked.height;
+        ASSERT_EQ(sizesReported.size(), limited ? 2u : 1u);
+        EXPECT_EQ(sizesReported.back(), MAKELPARAM(client.width, client.height));
     }
 };
 
@@ -189,7 +193,7 @@ TEST_F(ManagedWindow, AdjustWindowRectExUsesTheManagersFrame) {
 TEST_F(ManagedWindow, OuterRectangleIsTheManagersFrame) {
     const unsigned long xid = open("Managed Outer", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300);
     ASSERT_NE(xid, 0u);
-    expectPlaced(xid, Rect{100, 50, 400, 300});
+    expectPlaced(xid, Rect{100, 50, 400, 300}, Rect{100, 50, 400, 300});
 }
 
 // A window asked larger than the work area, or reaching past it, is limited
@@ -235,7 +239,7 @@ TEST_F(ManagedWindow, WindowStaysWithinTheWorkArea) {
         const unsigned long xid = open(c.title, WS_OVERLAPPEDWINDOW, c.asked.x, c.asked.y,
                                        c.asked.width, c.asked.height);
         ASSERT_NE(xid, 0u);
-        expectPlaced(xid, c.placed);
+        expectPlaced(xid, c.asked, c.placed);
     }
     if (panel != 0) XDestroyWindow(panelDisplay, panel);
     XCloseDisplay(panelDisplay);
