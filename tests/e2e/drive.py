@@ -126,6 +126,10 @@ def screen_size():
     return re.search(r"dimensions:\s+(\d+x\d+) pixels", out).group(1)
 
 
+# The part of a window id that a client numbers itself (Xvfb's resource mask).
+CLIENT_ID_MASK = 0x1FFFFF
+
+
 def named_top_windows():
     """The named windows on the root, but for a window manager's own."""
     if desktop is not None:
@@ -133,9 +137,13 @@ def named_top_windows():
     out = run("xwininfo", "-root", "-children", check_rc=False)
     check_window = re.search(r"window id # (0x[0-9a-f]+)",
                              run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False))
-    ours = int(check_window.group(1), 16) if check_window else None
+    # The manager's own windows (icewm's task bar and edges) are made on its
+    # connection, whose client part of a window id they share with its check
+    # window; the server's resource mask leaves the client in the upper bits.
+    manager = int(check_window.group(1), 16) & ~CLIENT_ID_MASK if check_window else None
     return [line for line in out.splitlines()
-            if re.match(r'^\s*0x[0-9a-f]+ "', line) and int(line.split()[0], 16) != ours]
+            if re.match(r'^\s*0x[0-9a-f]+ "', line)
+            and int(line.split()[0], 16) & ~CLIENT_ID_MASK != manager]
 
 
 def grab(path):

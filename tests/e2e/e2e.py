@@ -21,6 +21,7 @@ past the edge of a 1024 x 768 screen, so the windowed scenarios run on a
 1024 x 768 mode, which a 1280 x 1024 screen refuses.
 """
 import os
+import re
 import signal
 import sys
 import time
@@ -30,7 +31,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive import (HUD_RED, HUD_WHITE, Browser, Failure, Managed, Native, Session, Wine,  # noqa: E402
-                   check, find_window, hold, key, named_top_windows, screen_size, settle, shown,
+                   check, find_window, hold, key, named_top_windows, run, screen_size, settle, shown,
                    wait_until, window_gone)
 
 # Where the scene lands on the view with the program's projection (45 degrees,
@@ -345,12 +346,21 @@ def scenario_refused_mode(s):
 # The program as users run it, under openbox on a 1024 x 768 screen (the
 # openbox launcher). The manager's frame is the frame, and the window stays on
 # the screen with it.
+def work_area():
+    """The manager's work area on the first desktop, the screen when it names none."""
+    values = re.findall(r"\d+", run("xprop", "-root", "_NET_WORKAREA", check_rc=False))
+    if len(values) >= 4:
+        return tuple(int(v) for v in values[:4])
+    return (0, 0, *(int(v) for v in screen_size().split("x")))
+
+
 def expect_on_screen(s, win):
     outer = s.launcher.outer_rect(win)
     x, y, w, h = s.client(win)
-    check(outer == (0, 0, 1024, 768),
+    area = work_area()
+    check(outer == area,
           f"the framed window is {outer} with its frame, {w}x{h} at ({x}, {y}) inside; "
-          "expected the whole screen, frame included")
+          f"expected the whole work area {area}, frame included")
 
 
 def scenario_managed_windowed(s):
