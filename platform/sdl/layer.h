@@ -115,6 +115,11 @@ ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int heig
 // Returns once a running manager has let go of the hidden window.
 void waitUntilWithdrawn(SDL_Window* window);
 
+// Once a framed window is first mapped under a manager: takes the frame the
+// manager really drew as its frame from then on, and moves and sizes the
+// window so that the whole frame lies in the work area.
+void fitFrameIntoWorkArea(WindowRecord* window);
+
 // What the X server holds of a window's state now, whatever order the
 // manager's events came in: iconic (ICCCM's IconicState, or EWMH's hidden
 // state) and maximised both ways.
@@ -172,6 +177,7 @@ struct NativeWindow {
     int pointerX;
     int pointerY;
     bool shown;
+    bool everShown;
     // Until then (SDL ticks) a focus event is the answer to the driver's own
     // show or hide, which the core has told already (events.cpp).
     Uint64 ownFocusInUntil;

@@ -84,8 +84,11 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
 void showWindow(WindowRecord* window, bool shown) {
     NativeWindow* native = nativeOf(window);
     if (shown) {
+        const bool first = !native->everShown;
         if (!native->shown) sdl_layer::waitUntilWithdrawn(native->sdlWindow);
         SDL_ShowWindow(native->sdlWindow);
+        native->everShown = true;
+        if (first) fitFrameIntoWorkArea(window);
     } else {
         SDL_HideWindow(native->sdlWindow);
     }

@@ -10,8 +10,12 @@
 // [X] the work area it leaves on the current desktop (_NET_WORKAREA)
 // [X] with no manager, the frame of platform/window_frame.h, and a window no
 //     larger than Windows' largest tracking size
-// [ ] a manager that does not answer _NET_REQUEST_FRAME_EXTENTS: its frame
-//     is taken as none, and the manager places the window as it likes
+// [X] a manager that does not answer _NET_REQUEST_FRAME_EXTENTS: its frame
+//     is taken as none until the window is mapped; then the frame it drew
+//     (the client's top-level parent) is the frame, and the window is
+//     moved and sized so that all of it lies in the work area
+// [ ] _NET_FRAME_EXTENTS that comes only after the map
+// [X] no work area named (weston's XWayland): the screen is the work area
 // [X] a hidden window is withdrawn from the manager before it may be shown
 //     again (ICCCM: the manager has removed WM_STATE or set it Withdrawn)
 // [X] a window's iconic and maximised state as the server holds it
@@ -275,6 +279,83 @@ ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int heig
     if (placement.width < 1) placement.width = 1;
     if (placement.height < 1) placement.height = 1;
     return placement;
+}
+
+void fitFrameIntoWorkArea(WindowRecord* window) {
+    Display* display = xDisplay();
+    NativeWindow* native = nativeOf(window);
+    if (display == nullptr || native->xWindow == 0 || window->fullscreen ||
+        (window->style & WS_CAPTION) != WS_CAPTION) {
+        return;
+    }
+    if (runningManager(display) == 0) return;
+    const Window client = static_cast<Window>(native->xWindow);
+    // The manager's frame is the top-level window the client sits in.
+    Window top = client;
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) return;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == 0) break;
+        top = parent;
+    }
+    XWindowAttributes outer = {};
+    XWindowAttributes inner = {};
+    if (XGetWindowAttributes(display, top, &outer) == 0 ||
+        XGetWindowAttributes(display, client, &inner) == 0) {
+        return;
+    }
+    int outerX = outer.x;
+    int outerY = outer.y;
+    Frame drawn = {0, 0, 0, 0};
+    long extents[4] = {0, 0, 0, 0};
+    const Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    int clientX = 0;
+    int clientY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, client, DefaultRootWindow(display), 0, 0, &clientX, &clientY,
+                          &child);
+    if (readCardinals(display, client, extentsAtom, XA_CARDINAL, extents, 4) == 4) {
+        drawn = Frame{static_cast<int>(extents[0]), static_cast<int>(extents[2]),
+                      static_cast<int>(extents[1]), static_cast<int>(extents[3])};
+        outerX = clientX - drawn.left;
+        outerY = clientY - drawn.top;
+    } else if (top != client) {
+        const int border = outer.border_width;
+        drawn.left = clientX - outer.x;
+        drawn.top = clientY - outer.y;
+        drawn.right = outer.width + 2 * border - inner.width - drawn.left;
+        drawn.bottom = outer.height + 2 * border - inner.height - drawn.top;
+    } else {
+        outerX = clientX;
+        outerY = clientY;
+    }
+    // Later windows of this kind, and AdjustWindowRectEx, take the frame drawn.
+    sdl_layer::ManagerState& manager = state().manager;
+    const int kind = (window->style & WS_THICKFRAME) != 0 ? 1 : 0;
+    manager.frames[kind] = drawn;
+    manager.frameKnown[kind] = true;
+
+    const SDL_Rect area = workArea(display);
+    int width = inner.width;
+    int height = inner.height;
+    if (limitedByTracking(window->style)) {
+        if (width + drawn.left + drawn.right > area.w) width = area.w - drawn.left - drawn.right;
+        if (height + drawn.top + drawn.bottom > area.h) height = area.h - drawn.top - drawn.bottom;
+    }
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    const int x = clampInto(outerX, width + drawn.left + drawn.right, area.x, area.w);
+    const int y = clampInto(outerY, height + drawn.top + drawn.bottom, area.y, area.h);
+    if (width == inner.width && height == inner.height && x == outerX && y == outerY) return;
+    // North-west gravity: the manager puts its frame's corner where the
+    // client asks to be. The size comes back as a window event, and so as WM_SIZE.
+    XMoveResizeWindow(display, client, x, y, static_cast<unsigned int>(width),
+                      static_cast<unsigned int>(height));
+    XFlush(display);
 }
 
 ManagedState managedStateOf(std::uintptr_t xWindow) {
