@@ -97,8 +97,9 @@ struct Driver {
     // window manager's, or platform/window_frame.h's).
     window_frame::Frame (*frameOf)(DWORD style);
     // Makes the native window, hidden, and sets window->native and the
-    // client size it got (window->clientWidth, clientHeight). May post to the
-    // window's queue (a close already asked for), must not send.
+    // client size it got (window->clientWidth, clientHeight); lowers
+    // window->expectedClientWidth and Height where Windows' own limits would.
+    // May post to the window's queue (a close already asked for), must not send.
     bool (*createWindow)(WindowRecord* window, const NativeWindowRequest& request);
     void (*showWindow)(WindowRecord* window, bool shown);
     // The client area the native window has now; the core tells it in WM_SIZE.

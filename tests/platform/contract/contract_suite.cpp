@@ -494,7 +494,7 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
 // sizing frame on either side and 2 px more), and the size message tells the
 // smaller client area: 1024 x 749 with the layer's frame, 1024 x 753 with
 // Wine's thinner one. Under a window manager the Linux layer limits it to the
-// manager's work area, frame included.
+// manager's work area, frame included, and says so after the show.
 TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
     if (kTarget == Target::kFake) GTEST_SKIP() << "the fake has no screen to be limited to";
     if (kTarget == Target::kBrowser) GTEST_SKIP() << "the page grows to the window it is asked for";
@@ -504,8 +504,12 @@ TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
     ASSERT_TRUE(AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0));
     const int sides = frame.right - frame.left;
     const int topAndBottom = frame.bottom - frame.top;
-    const int mostWidth = managed ? 1024 : 1024 + 4 + 2 * frame.right;
-    const int mostHeight = managed ? 768 : 768 + 4 + 2 * frame.bottom;
+    // Windows' own limit, the largest tracking size: the screen, its sizing
+    // frame on either side and 2 px more on each.
+    const int trackingWidth = 1024 + 4 + 2 * (managed ? 8 : frame.right);
+    const int trackingHeight = 768 + 4 + 2 * (managed ? 8 : frame.bottom);
+    const int mostWidth = managed ? 1024 : trackingWidth;
+    const int mostHeight = managed ? 768 : trackingHeight;
     RECT rect = {0, 0, 1024, 768};
     ASSERT_TRUE(AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0));
     const int outerWidth = rect.right - rect.left;
@@ -521,7 +525,18 @@ TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
         EXPECT_EQ(width, 1024);
         EXPECT_EQ(height, 749);
     }
-    EXPECT_TRUE(okSequence(received, {size(SIZE_RESTORED, width, height)}, {WM_SIZE}));
+    if (!managed) {
+        EXPECT_TRUE(okSequence(received, {size(SIZE_RESTORED, width, height)}, {WM_SIZE}));
+        return;
+    }
+    // The show tells what Windows would have made of the rectangle; the
+    // manager's smaller size follows, as a resize after the show.
+    const int windowsWidth = (outerWidth < trackingWidth ? outerWidth : trackingWidth) - sides;
+    const int windowsHeight = (outerHeight < trackingHeight ? outerHeight : trackingHeight) - topAndBottom;
+    EXPECT_TRUE(okSequence(received,
+                           {size(SIZE_RESTORED, windowsWidth, windowsHeight),
+                            size(SIZE_RESTORED, width, height)},
+                           {WM_SIZE}));
 }
 
 TEST_F(Contract, MinimisedAndRestoredThroughTheSystemCommands) {
