@@ -161,6 +161,17 @@ struct Driver {
     const char* (*programName)();
 };
 
+// A driver that defines every function of driver_functions.inc in its
+// namespace makes its table, in that namespace's scope, as
+//     static const Driver table = WIN32_CORE_DRIVER_TABLE;
+#define WIN32_CORE_DRIVER_TABLE                                                                 \
+    {                                                                                           \
+        startDisplay, frameOf, createWindow, showWindow, clientArea, systemCommand, destroyWindow, \
+            allowScreenSaver, showCursor, pumpEvents, waitForEvents, switchDisplayMode,         \
+            pixelFormat, createGlContext, makeGlCurrent, deleteGlContext, swapBuffers,          \
+            createFont, deleteFont, compileGlyphOutlines, messageBox, tickCount, programName    \
+    }
+
 // The table of the driver linked into this program.
 const Driver& platformDriver();
 // The null driver: no display and no GL, windows that keep the size they were

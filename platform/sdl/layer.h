@@ -44,6 +44,10 @@ using win32_core::WindowRecord;
 using win32_core::BoxButtons;
 using win32_core::kMaxBoxButtons;
 
+// The functions of the driver table, each defined in the file of its concern
+// (gl_context.cpp, fonts.cpp, window.cpp...).
+#include "platform/core/driver_functions.inc"
+
 // ------------------------------------------------------------------ keyboard.cpp
 
 struct KeyboardState {
@@ -150,17 +154,9 @@ LONG switchDisplayMode(win32_core::DisplayModeRequest* mode);
 
 // The GL attributes every window is made with; SDL takes them at window creation.
 void setGlWindowAttributes();
-void* createGlContext(WindowRecord* window);
-bool makeGlCurrent(WindowRecord* window, void* context);
-void deleteGlContext(void* context);
-bool swapBuffers(WindowRecord* window);
 
 // --------------------------------------------------------------------- fonts.cpp
 
-void* createFont(const win32_core::FontRequest& request);
-void deleteFont(void* font);
-bool compileGlyphOutlines(void* font, const win32_core::GlyphOutlineRequest& request,
-                          GLYPHMETRICSFLOAT* metrics);
 
 // -------------------------------------------------------------------- window.cpp
 
