@@ -286,6 +286,40 @@ TEST_F(KeyCommands, RadiusBounds) {
     EXPECT_EQ(sceneSettings.setupVolume, 0x1.101f96p+5f);  // 34.015423
 }
 
+// The radius keys recompute the mass with the selected material, as a float
+// product: at 0.11 m lead and cork differ from the product in double.
+struct RadiusMassCase {
+    const char* label;
+    int materialKey;
+    int materialPresses;
+    int radiusKey;
+    float radius;
+    float volume;
+    float mass;
+};
+
+TEST_F(KeyCommands, RadiusKeysRecomputeTheMassOfTheSelectedMaterial) {
+    const RadiusMassCase cases[] = {
+        {"lead, plus", VK_MULTIPLY, 2, VK_ADD, 0.11f, 0x1.6d61acp-8f, 0x1.fc7728p+5f},      // 63.558182
+        {"cork, plus", VK_DIVIDE, 2, VK_ADD, 0.11f, 0x1.6d61acp-8f, 0x1.1d745p+0f},         // 1.115056
+        {"lead, minus", VK_MULTIPLY, 2, VK_SUBTRACT, 0.09f, 0x1.903ec2p-9f, 0x1.167daap+5f},  // 34.811359
+    };
+    for (const RadiusMassCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        sceneSettings = kDefaults;
+        enterEditor();
+        for (int i = 0; i < c.materialPresses; ++i) {
+            frame({c.materialKey});
+            frame({});
+        }
+        frame({c.radiusKey});
+        frame({});
+        EXPECT_EQ(sceneSettings.setupRadius, c.radius);
+        EXPECT_EQ(sceneSettings.setupVolume, c.volume);
+        EXPECT_EQ(sceneSettings.setupMass, c.mass);
+    }
+}
+
 TEST_F(KeyCommands, RadiusKeysLeaveTheVelocityTargetAlone) {
     enterEditor();
     frame({kKeyA});
