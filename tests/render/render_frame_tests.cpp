@@ -360,7 +360,7 @@ TEST_F(HudTest, EveryRowPrintsItsValueFromTheScene) {
             EXPECT_EQ(differences(shown, expected, baseline), 0)
                 << "row " << row << ": \"" << c.rows[row - 1] << "\"" << (row == 7 ? " / the name" : "");
         }
-        EXPECT_TRUE(shown == expected) << "pixels outside the rows";
+        EXPECT_TRUE(shown == expected) << "the frame as a whole differs";
     }
 }
 
