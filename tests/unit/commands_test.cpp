@@ -320,6 +320,32 @@ TEST_F(KeyCommands, RadiusKeysRecomputeTheMassOfTheSelectedMaterial) {
     }
 }
 
+// The radius steps only while strictly inside its bounds: at 2 itself plus
+// is refused, one float under 2 it still steps; at the float 0.01, which is
+// below the bound 0.01, minus is refused, at 0.02 it still steps.
+struct RadiusBoundCase {
+    const char* label;
+    int key;
+    float radius;
+    float expected;
+};
+
+TEST_F(KeyCommands, RadiusBoundsHoldAtExactlyTheBound) {
+    const RadiusBoundCase cases[] = {
+        {"plus at 2", VK_ADD, 2.0f, 2.0f},
+        {"plus one float under 2", VK_ADD, 0x1.fffffep+0f, 0x1.0147aep+1f},  // 2.0099999
+        {"minus at 0.01", VK_SUBTRACT, 0.01f, 0.01f},
+        {"minus at 0.02", VK_SUBTRACT, 0.02f, 0.01f},
+    };
+    enterEditor();
+    for (const RadiusBoundCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        sceneSettings.setupRadius = c.radius;
+        frame({c.key});
+        EXPECT_EQ(sceneSettings.setupRadius, c.expected);
+    }
+}
+
 TEST_F(KeyCommands, RadiusKeysLeaveTheVelocityTargetAlone) {
     enterEditor();
     frame({kKeyA});
