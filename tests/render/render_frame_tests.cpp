@@ -200,6 +200,27 @@ struct MarkerCase {
     float radius;
 };
 
+// The sphere has the ball's own radius, not the editor's start radius: red
+// a little inside it in each of the four screen directions, nothing red a
+// little outside.
+TEST_F(FrameTest, SphereHasTheBallsRadius) {
+    for (float radius : {1.0f, 2.0f}) {
+        SCOPED_TRACE(radius);
+        placeBall({5.0f, -5.5f, radius}, {0.0f, 0.0f, 0.0f}, radius);
+        sceneSettings.setupRadius = 0.1f;
+        const Image image = frame();
+        const double inside = 0.75 * radius, outside = 1.3 * radius;
+        const double directions[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& d : directions) {
+            SCOPED_TRACE(::testing::Message() << "direction " << d[0] << ", " << d[1]);
+            const Pixel in = projectWorld(5.0 + d[0] * inside, -5.5 + d[1] * inside, radius);
+            const Pixel out = projectWorld(5.0 + d[0] * outside, -5.5 + d[1] * outside, radius);
+            EXPECT_EQ(classify(image.at(static_cast<int>(in.x), static_cast<int>(in.y))), Colour::Red);
+            EXPECT_NE(classify(image.at(static_cast<int>(out.x), static_cast<int>(out.y))), Colour::Red);
+        }
+    }
+}
+
 TEST_F(FrameTest, ContactMarkerLiesOnTheFloorNotAtTheCentresHeight) {
     const MarkerCase cases[] = {
         {"upper left, radius 2", -14.5f, 11.5f, 2.0f},
