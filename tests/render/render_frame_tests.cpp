@@ -190,6 +190,58 @@ TEST_F(FrameTest, BallAndVelocityLineShowWhatTheEditorChanges) {
     }
 }
 
+// The marker stands the radius below the predicted contact of the centre,
+// on the floor. A big ball far from the view axis puts the floor spot and
+// the centre's height some ten pixels apart on the screen.
+struct MarkerCase {
+    const char* label;
+    float x;
+    float y;
+    float radius;
+};
+
+// The sphere has the ball's own radius, not the editor's start radius: red
+// a little inside it in each of the four screen directions, nothing red a
+// little outside.
+TEST_F(FrameTest, SphereHasTheBallsRadius) {
+    for (float radius : {1.0f, 2.0f}) {
+        SCOPED_TRACE(radius);
+        placeBall({5.0f, -5.5f, radius}, {0.0f, 0.0f, 0.0f}, radius);
+        sceneSettings.setupRadius = 0.1f;
+        const Image image = frame();
+        const double inside = 0.75 * radius, outside = 1.3 * radius;
+        const double directions[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& d : directions) {
+            SCOPED_TRACE(::testing::Message() << "direction " << d[0] << ", " << d[1]);
+            const Pixel in = projectWorld(5.0 + d[0] * inside, -5.5 + d[1] * inside, radius);
+            const Pixel out = projectWorld(5.0 + d[0] * outside, -5.5 + d[1] * outside, radius);
+            EXPECT_EQ(classify(image.at(static_cast<int>(in.x), static_cast<int>(in.y))), Colour::Red);
+            EXPECT_NE(classify(image.at(static_cast<int>(out.x), static_cast<int>(out.y))), Colour::Red);
+        }
+    }
+}
+
+TEST_F(FrameTest, ContactMarkerLiesOnTheFloorNotAtTheCentresHeight) {
+    const MarkerCase cases[] = {
+        {"upper left, radius 2", -14.5f, 11.5f, 2.0f},
+        {"lower left, radius 1.5", -16.5f, -9.5f, 1.5f},
+    };
+    for (const MarkerCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        placeBall({5.0f, -5.5f, c.radius}, {0.0f, 0.0f, 0.0f}, c.radius);
+        ball->lastContact = {c.x, c.y, c.radius};
+        const Image image = frame();
+        const Pixel floor = projectWorld(c.x, c.y, 0.0);
+        const Pixel centreHeight = projectWorld(c.x, c.y, c.radius);
+        ASSERT_GT(std::hypot(floor.x - centreHeight.x, floor.y - centreHeight.y), 9.0);
+        const int fx = static_cast<int>(floor.x), fy = static_cast<int>(floor.y);
+        const int hx = static_cast<int>(centreHeight.x), hy = static_cast<int>(centreHeight.y);
+        // A 5-pixel point: most of a 7 x 7 square around its spot.
+        EXPECT_GE(count(image, Colour::Green, fx - 3, fy - 3, fx + 4, fy + 4), 16);
+        EXPECT_EQ(count(image, Colour::Green, hx - 2, hy - 2, hx + 3, hy + 3), 0);
+    }
+}
+
 TEST_F(FrameTest, ContactMarkerIsAGreenPointOnTheFloorUnlessThereIsNone) {
     ball->lastContact = {-7.5f, 6.5f, ball->radius};
     const Pixel spot = projectWorld(-7.5, 6.5, 0.0);
@@ -225,6 +277,111 @@ TEST_F(FrameTest, TextRowsSitTopRightInTheirColours) {
         EXPECT_EQ(count(image, expected == Colour::White ? Colour::Red : expected, 0, band.y0, 512,
                         band.y1),
                   0);
+    }
+}
+
+// What the text display says, row by row, in the frame's colours: drawn
+// again from the literal texts, it must give the same pixels. The world is
+// moved behind the eye so that no grid line crosses the block.
+struct HudCase {
+    const char* label;
+    bool editing;
+    float elapsedSeconds;
+    float slowMotionFactor;
+    bool wireframe;
+    std::int32_t materialIndex;
+    Vector3 position;
+    Vector3 velocity;
+    float radius;
+    float mass;
+    Vector3 lastContact;
+    const char* rows[10];
+};
+
+class HudTest : public FrameTest {
+protected:
+    // The ten rows at their places, as the frame sets their colours.
+    static Image reference(const char* const (&rows)[10]) {
+        const float ys[10] = {23, 22, 21, 20, 19, 18, 17, 17, 16, 15};
+        glMatrixMode(GL_MODELVIEW);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        glDisable(GL_LIGHTING);
+        glEnable(GL_COLOR_MATERIAL);
+        for (int i = 0; i < 10; ++i) {
+            if (i == 0) glColor3ub(255, 255, 255);
+            if (i == 3) glColor3ub(255, 0, 0);
+            if (i == 9) glColor3ub(0, 255, 0);
+            drawText3D(i == 6 ? 28.5f : 32.0f, ys[i], -60.0f, "%s", rows[i]);
+        }
+        return readBackBuffer();
+    }
+
+    // Pixels that differ in the band of one baseline, descenders to caps.
+    static int differences(const Image& a, const Image& b, float baseline) {
+        const int y0 = static_cast<int>(project(0, baseline - 0.3, -60).y);
+        const int y1 = static_cast<int>(project(0, baseline + 0.7, -60).y);
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < a.width; ++x) n += std::memcmp(a.at(x, y), b.at(x, y), 3) != 0;
+        return n;
+    }
+};
+
+TEST_F(HudTest, EveryRowPrintsItsValueFromTheScene) {
+    const HudCase cases[] = {
+        // Every value its own, the editor's start state elsewhere: each row
+        // must take the ball's or the settings' field it names.
+        {"viewing", false, 12.5f, 4.0f, true, 3, {1.25f, -2.5f, 3.75f}, {0.5f, -6.25f, 7.0f}, 0.75f,
+         12.125f, {4.5f, -3.25f, 1.0f},
+         {"Zeit in Sekunden: 12.50", "Zeitlupen-Faktor (F5/F6): 4.00", "Drahtgitter-Modus (F3): an",
+          "Position:(1.25, -2.50, 3.75)", "Beschleunigung:(0.50, -6.25, 7.00)",
+          "Radius in Meter: 0.75", "Material:", "Platin", "Masse in Kilogramm: 12.125",
+          "Kollision:(4.50, -3.25, 0.25)"}},
+        // The editor shows the default start state, time 0, and the
+        // contact that a fresh program has.
+        {"editing the defaults", true, 3.0f, 1.0f, false, 0, {7, 7, 7}, {1, 1, 1}, 0.5f, 1.0f,
+         {0.0f, 0.0f, 0.0f},
+         {"Zeit in Sekunden: 0.00", "Zeitlupen-Faktor (F5/F6): 1.00", "Drahtgitter-Modus (F3): aus",
+          "Position:(-20.00, 0.00, 1.10)", "Beschleunigung:(5.00, 0.00, 5.00)",
+          "Radius in Meter: 0.10", "Material:", "Gummi", "Masse in Kilogramm: 4.189",
+          "Kollision:(0.00, 0.00, -0.10)"}},
+        // No contact ahead: the marker's depth, lowered by the radius.
+        {"no contact", false, 0.25f, 16.0f, false, 5, {-3.5f, 2.25f, 0.1f}, {0, 0, 0}, 0.1f, 2.0943952f,
+         {0.0f, 0.0f, -1000.0f},
+         {"Zeit in Sekunden: 0.25", "Zeitlupen-Faktor (F5/F6): 16.00", "Drahtgitter-Modus (F3): aus",
+          "Position:(-3.50, 2.25, 0.10)", "Beschleunigung:(0.00, 0.00, 0.00)",
+          "Radius in Meter: 0.10", "Material:", "Holz", "Masse in Kilogramm: 2.094",
+          "Kollision:(0.00, 0.00, -1000.10)"}},
+    };
+    Matrix4 away = kIdentity;
+    away.m[14] = 100.0f;
+    for (const HudCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        sceneSettings.setupPosition = {-20.0f, 0.0f, 1.1f};
+        sceneSettings.setupVelocity = {5.0f, 0.0f, 5.0f};
+        sceneSettings.setupRadius = 0.1f;
+        sceneSettings.setupMass = 4.1887903f;
+        sceneSettings.editing = c.editing;
+        sceneSettings.elapsedSeconds = c.elapsedSeconds;
+        sceneSettings.slowMotionFactor = c.slowMotionFactor;
+        sceneSettings.wireframe = c.wireframe;
+        sceneSettings.materialIndex = c.materialIndex;
+        ball->position = c.position;
+        ball->velocity = c.velocity;
+        ball->radius = c.radius;
+        ball->mass = c.mass;
+        ball->lastContact = c.lastContact;
+        sceneTransform = away;
+        const Image shown = frame();
+        const Image expected = reference(c.rows);
+        const float baselines[9] = {23, 22, 21, 20, 19, 18, 17, 16, 15};
+        for (float baseline : baselines) {
+            const int row = baseline >= 17 ? 24 - static_cast<int>(baseline) : 25 - static_cast<int>(baseline);
+            EXPECT_EQ(differences(shown, expected, baseline), 0)
+                << "row " << row << ": \"" << c.rows[row - 1] << "\"" << (row == 7 ? " / the name" : "");
+        }
+        EXPECT_TRUE(shown == expected) << "the frame as a whole differs";
     }
 }
 

@@ -77,6 +77,17 @@ TEST_F(ClockTest, PausedClockDoesNothing) {
     EXPECT_TRUE(recorder.steps.empty());
 }
 
+// The simulated time is the clock's own: it passes by the slowed-down time
+// whether or not there is a ball system to step.
+TEST_F(ClockTest, TimePassesWithoutABallSystem) {
+    ballSystem = nullptr;
+    sceneSettings.slowMotionFactor = 2;
+    advanceSimulation(250);
+    EXPECT_EQ(sceneSettings.elapsedSeconds, 0.125f);
+    advanceSimulation(250);
+    EXPECT_EQ(sceneSettings.elapsedSeconds, 0.25f);
+}
+
 TEST_F(ClockTest, FactorFourOverOneSecond) {
     sceneSettings.slowMotionFactor = 4;
     // 62 frames of 16 ms and one of 8 ms: one second of real time.

@@ -185,6 +185,78 @@ TEST_F(KeyCommands, PageDownStopsOneStepBelowTheRadius) {
     EXPECT_LT(sceneSettings.setupVelocity.z, 2.1f);
 }
 
+// Each movement key changes one component of the vector that A selects, by
+// one float step of 0.1, and leaves the other vector alone: x and y lie in
+// the floor, z points up.
+struct MoveCase {
+    const char* key;
+    int code;
+    int editTarget;
+    Vector3 position;
+    Vector3 velocity;
+};
+
+TEST_F(KeyCommands, EachMovementKeyMovesTheAxisItNames) {
+    // From the start state (-20, 0, 1.1) and (5, 0, 5).
+    const MoveCase cases[] = {
+        {"left, position", VK_LEFT, 0, {-20.1f, 0, 1.1f}, {5, 0, 5}},
+        {"right, position", VK_RIGHT, 0, {-19.9f, 0, 1.1f}, {5, 0, 5}},
+        {"down, position", VK_DOWN, 0, {-20, -0.1f, 1.1f}, {5, 0, 5}},
+        {"up, position", VK_UP, 0, {-20, 0.1f, 1.1f}, {5, 0, 5}},
+        {"page down, position", VK_NEXT, 0, {-20, 0, 1.0f}, {5, 0, 5}},
+        {"page up, position", VK_PRIOR, 0, {-20, 0, 1.2f}, {5, 0, 5}},
+        {"left, velocity", VK_LEFT, 1, {-20, 0, 1.1f}, {4.9f, 0, 5}},
+        {"right, velocity", VK_RIGHT, 1, {-20, 0, 1.1f}, {5.1f, 0, 5}},
+        {"down, velocity", VK_DOWN, 1, {-20, 0, 1.1f}, {5, -0.1f, 5}},
+        {"up, velocity", VK_UP, 1, {-20, 0, 1.1f}, {5, 0.1f, 5}},
+        {"page down, velocity", VK_NEXT, 1, {-20, 0, 1.1f}, {5, 0, 4.9f}},
+        {"page up, velocity", VK_PRIOR, 1, {-20, 0, 1.1f}, {5, 0, 5.1f}},
+    };
+    enterEditor();
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        sceneSettings.setupPosition = {-20, 0, 1.1f};
+        sceneSettings.setupVelocity = {5, 0, 5};
+        sceneSettings.editTarget = c.editTarget;
+        frame({c.code});
+        expectVector(sceneSettings.setupPosition, c.position);
+        expectVector(sceneSettings.setupVelocity, c.velocity);
+        frame({});
+    }
+}
+
+// Page Down lowers the start position only from a height not below the
+// radius: at exactly the radius it still steps, one float under it it stops.
+// The velocity has no such floor.
+struct FloorBoundCase {
+    const char* label;
+    int editTarget;
+    float z;
+    float expectedZ;
+};
+
+TEST_F(KeyCommands, PageDownBoundHoldsAtExactlyTheRadius) {
+    const float radius = 0.5f;
+    const float justBelow = 0x1.fffffep-2f;  // the float under 0.5
+    const FloorBoundCase cases[] = {
+        {"above the radius", 0, 0.75f, 0.65f},
+        {"at the radius", 0, 0.5f, 0.4f},
+        {"one float below", 0, justBelow, justBelow},
+        {"far below", 0, 0.25f, 0.25f},
+        {"velocity below the radius", 1, 0.25f, 0.15f},
+    };
+    enterEditor();
+    for (const FloorBoundCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        sceneSettings.setupRadius = radius;
+        sceneSettings.editTarget = c.editTarget;
+        Vector3& target = c.editTarget == 0 ? sceneSettings.setupPosition : sceneSettings.setupVelocity;
+        target.z = c.z;
+        frame({VK_NEXT});
+        EXPECT_EQ(target.z, c.expectedZ);
+    }
+}
+
 TEST_F(KeyCommands, RadiusBounds) {
     enterEditor();
     frames(9, {VK_SUBTRACT});
@@ -194,10 +266,13 @@ TEST_F(KeyCommands, RadiusBounds) {
     const float smallest = sceneSettings.setupRadius;
     EXPECT_GT(smallest, 1e-8f);
     EXPECT_LT(smallest, 2e-8f);
+    // Ten float steps of 0.01 from 0.1 leave 2^-26; its float cube, scaled,
+    // and the rubber mass of that.
+    EXPECT_EQ(smallest, 0x1p-26f);
     frames(3, {VK_SUBTRACT});
     EXPECT_EQ(sceneSettings.setupRadius, smallest);
-    EXPECT_EQ(sceneSettings.setupVolume, sphereVolume(smallest));
-    EXPECT_EQ(sceneSettings.setupMass, materialMass(sceneSettings.setupVolume, 0));
+    EXPECT_EQ(sceneSettings.setupVolume, 0x1.0c1524p-76f);  // 1.3859545e-23
+    EXPECT_EQ(sceneSettings.setupMass, 0x1.05cca6p-66f);    // 1.3859545e-20
 
     sceneSettings.setupRadius = 0.1f;
     int growingFrames = 0;
@@ -207,7 +282,68 @@ TEST_F(KeyCommands, RadiusBounds) {
     }
     EXPECT_EQ(growingFrames - 1, 191);
     EXPECT_NEAR(sceneSettings.setupRadius, 2.01f, 1e-4f);
-    EXPECT_EQ(sceneSettings.setupVolume, sphereVolume(sceneSettings.setupRadius));
+    EXPECT_EQ(sceneSettings.setupRadius, 0x1.0147a2p+1f);  // 2.0099986
+    EXPECT_EQ(sceneSettings.setupVolume, 0x1.101f96p+5f);  // 34.015423
+}
+
+// The radius keys recompute the mass with the selected material, as a float
+// product: at 0.11 m lead and cork differ from the product in double.
+struct RadiusMassCase {
+    const char* label;
+    int materialKey;
+    int materialPresses;
+    int radiusKey;
+    float radius;
+    float volume;
+    float mass;
+};
+
+TEST_F(KeyCommands, RadiusKeysRecomputeTheMassOfTheSelectedMaterial) {
+    const RadiusMassCase cases[] = {
+        {"lead, plus", VK_MULTIPLY, 2, VK_ADD, 0.11f, 0x1.6d61acp-8f, 0x1.fc7728p+5f},      // 63.558182
+        {"cork, plus", VK_DIVIDE, 2, VK_ADD, 0.11f, 0x1.6d61acp-8f, 0x1.1d745p+0f},         // 1.115056
+        {"lead, minus", VK_MULTIPLY, 2, VK_SUBTRACT, 0.09f, 0x1.903ec2p-9f, 0x1.167daap+5f},  // 34.811359
+    };
+    for (const RadiusMassCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        sceneSettings = kDefaults;
+        enterEditor();
+        for (int i = 0; i < c.materialPresses; ++i) {
+            frame({c.materialKey});
+            frame({});
+        }
+        frame({c.radiusKey});
+        frame({});
+        EXPECT_EQ(sceneSettings.setupRadius, c.radius);
+        EXPECT_EQ(sceneSettings.setupVolume, c.volume);
+        EXPECT_EQ(sceneSettings.setupMass, c.mass);
+    }
+}
+
+// The radius steps only while strictly inside its bounds: at 2 itself plus
+// is refused, one float under 2 it still steps; at the float 0.01, which is
+// below the bound 0.01, minus is refused, at 0.02 it still steps.
+struct RadiusBoundCase {
+    const char* label;
+    int key;
+    float radius;
+    float expected;
+};
+
+TEST_F(KeyCommands, RadiusBoundsHoldAtExactlyTheBound) {
+    const RadiusBoundCase cases[] = {
+        {"plus at 2", VK_ADD, 2.0f, 2.0f},
+        {"plus one float under 2", VK_ADD, 0x1.fffffep+0f, 0x1.0147aep+1f},  // 2.0099999
+        {"minus at 0.01", VK_SUBTRACT, 0.01f, 0.01f},
+        {"minus at 0.02", VK_SUBTRACT, 0.02f, 0.01f},
+    };
+    enterEditor();
+    for (const RadiusBoundCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        sceneSettings.setupRadius = c.radius;
+        frame({c.key});
+        EXPECT_EQ(sceneSettings.setupRadius, c.expected);
+    }
 }
 
 TEST_F(KeyCommands, RadiusKeysLeaveTheVelocityTargetAlone) {
@@ -260,7 +396,9 @@ TEST_F(KeyCommands, StartStateCarriesTheMaterial) {
     EXPECT_EQ(ball.restitution, 0.4f);
     EXPECT_EQ(ball.radius, 0.11f);
     EXPECT_EQ(ball.mass, sceneSettings.setupMass);
-    EXPECT_EQ(sceneSettings.setupMass, materialMass(sphereVolume(0.11f), 1));
+    // 0.11³ × 4.1887903 = 0.0055752, times 2.7 × 1000 for aluminium.
+    EXPECT_EQ(sceneSettings.setupVolume, 0x1.6d61acp-8f);
+    EXPECT_EQ(sceneSettings.setupMass, 0x1.e1b444p+3f);  // 15.053255
 
     // Outside the editor the ball is its own.
     frame({kKeyR});

@@ -79,10 +79,10 @@ TEST(RayPlane, DotProductsAreSummedInDouble) {
     const float tiny = std::ldexp(1.0f, -24);
     const Plane plane{{}, {1, 1, 0}, 0};
     const std::vector<DotCase> cases = {
-        {"origin", {{1, tiny, 0}, {-1, 0, 0}},
-         -(1.0 + static_cast<double>(tiny) + 0.0) / -1.0, -static_cast<double>(1.0f + tiny) / -1.0},
-        {"direction", {{-1, 0, 0}, {1, tiny, 0}},
-         -(-1.0 + 0.0) / (1.0 + static_cast<double>(tiny)), -(-1.0) / static_cast<double>(1.0f + tiny)},
+        // -(1 + 2^-24) / -1, against -(1) / -1.
+        {"origin", {{1, tiny, 0}, {-1, 0, 0}}, 0x1.000001p+0, 1.0},
+        // -(-1) / (1 + 2^-24), against -(-1) / 1.
+        {"direction", {{-1, 0, 0}, {1, tiny, 0}}, 0x1.fffffe000002p-1, 1.0},
     };
     for (const DotCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,9 +189,12 @@ TEST(BallIntegrate, ContactTestComparesTheDistancesInDouble) {
     const Vector3 velocity{3, 0, -3};
     const float dt = std::nextafter(0.25f, 0.0f);
     const Vector3 contact{0.75f, 0, 0.25f};
-    const Vector3 candidate = start + velocity * dt;
-    const double moved = length(candidate - start);
-    const double toContact = length(contact - start);
+    // 3 × dt rounds to 0.75 - 2^-24 in float: the move is that far along
+    // each of x and -z, one float short of the contact's 0.75.
+    const float along = 0x1.7ffffep-1f;
+    const Vector3 candidate{along, 0, 0x1.000004p-2f};  // z = 1 - along
+    const double moved = std::sqrt(2.0) * along;
+    const double toContact = std::sqrt(2.0) * 0.75;
     ASSERT_LT(moved, toContact);
     ASSERT_EQ(static_cast<float>(moved), static_cast<float>(toContact));
     runStepCases({

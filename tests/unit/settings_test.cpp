@@ -14,7 +14,7 @@ TEST(SceneSettings, StartsWithTheDefaults) {
     expectVector(s.setupPosition, {-20, 0, 1.1f});
     expectVector(s.setupVelocity, {5, 0, 5});
     EXPECT_EQ(s.setupRadius, 0.1f);
-    EXPECT_EQ(s.setupVolume, static_cast<float>(0.1f * 0.1f * 0.1f * 4.1887903));
+    EXPECT_EQ(s.setupVolume, 0x1.12843ep-8f);  // 0.1³ × 4.1887903 = 0.0041887905
     EXPECT_EQ(s.setupMass, 4.1887903f);
     EXPECT_EQ(s.materialIndex, 0);
     EXPECT_FALSE(s.simulationRunning);
@@ -24,9 +24,9 @@ TEST(SceneSettings, StartsWithTheDefaults) {
     EXPECT_EQ(s.elapsedSeconds, 0.0f);
     EXPECT_EQ(s.slowMotionFactor, 1.0f);
     EXPECT_EQ(s.cameraDistance, -50.0f);
-    // The start state and the derived values agree from the beginning.
-    EXPECT_EQ(sphereVolume(s.setupRadius), s.setupVolume);
-    EXPECT_EQ(materialMass(s.setupVolume, s.materialIndex), s.setupMass);
+    // The formulas give the stored defaults back: the two agree from the start.
+    EXPECT_EQ(sphereVolume(0.1f), 0x1.12843ep-8f);
+    EXPECT_EQ(materialMass(0x1.12843ep-8f, 0), 4.1887903f);
 }
 
 struct MaterialRow {
@@ -42,7 +42,7 @@ TEST(Materials, TableAndMassesAtTheDefaultRadius) {
         {"Blei", 11.4f, 0.2f, "47.752"}, {"Platin", 21.4f, 0.1f, "89.640"},
         {"Kork", 0.2f, 0.7f, "0.838"},   {"Holz", 0.5f, 0.6f, "2.094"},
     };
-    const float volume = sphereVolume(0.1f);
+    const float volume = 0x1.12843ep-8f;  // at the default radius 0.1
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
         const Material& m = kMaterials[i];
@@ -58,9 +58,19 @@ TEST(Materials, TableAndMassesAtTheDefaultRadius) {
 }
 
 TEST(Materials, VolumeCubesTheFloatRadius) {
-    EXPECT_EQ(sphereVolume(0.5f), static_cast<float>(0.125f * 4.1887903));
-    EXPECT_EQ(sphereVolume(2.0f), static_cast<float>(8.0f * 4.1887903));
-    EXPECT_EQ(sphereVolume(0.0f), 0.0f);
+    struct VolumeCase {
+        float radius;
+        float volume;
+    };
+    const VolumeCase cases[] = {
+        {0.5f, 0x1.0c1524p-1f},  // 0.125 × 4.1887903 = 0.52359879
+        {2.0f, 0x1.0c1524p+5f},  // 8 × 4.1887903 = 33.510323
+        {0.0f, 0.0f},
+    };
+    for (const VolumeCase& c : cases) {
+        SCOPED_TRACE(c.radius);
+        EXPECT_EQ(sphereVolume(c.radius), c.volume);
+    }
 }
 
 // The radii the editor reaches from 0.1 in float steps of 0.01 at which the
