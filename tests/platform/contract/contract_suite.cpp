@@ -1298,20 +1298,36 @@ TEST_F(Contract, WMCreateCarriesEveryFieldOfTheCall) {
     EXPECT_EQ(createdWith.dwExStyle, exStyle);
 }
 
-TEST_F(Contract, ADisplayModeRecordTooShortIsNoMode) {
-    // Sizes as a program of an older header, or one that forgot dmSize, gives.
-    const WORD sizes[] = {0, static_cast<WORD>(offsetof(DEVMODEA, dmFields))};
-    for (const WORD dmSize : sizes) {
-        SCOPED_TRACE("dmSize " + std::to_string(dmSize));
+// Windows reads a record of no size whole, and refuses one that ends before
+// the display frequency (the first DEVMODE's end, 124 bytes).
+TEST_F(Contract, ADisplayModeRecordIsReadAsFarAsItsSizeSays) {
+    struct Case {
+        std::size_t dmSize;
+        LONG result;
+    };
+    const Case cases[] = {
+        {0, DISP_CHANGE_SUCCESSFUL},
+        {offsetof(DEVMODEA, dmFields), DISP_CHANGE_BADMODE},
+        {offsetof(DEVMODEA, dmDisplayFlags), DISP_CHANGE_BADMODE},
+        {offsetof(DEVMODEA, dmICMMethod) - 1, DISP_CHANGE_BADMODE},
+        {offsetof(DEVMODEA, dmICMMethod), DISP_CHANGE_SUCCESSFUL},
+        {sizeof(DEVMODEA), DISP_CHANGE_SUCCESSFUL},
+    };
+    ASSERT_EQ(offsetof(DEVMODEA, dmICMMethod), 124u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dmSize " + std::to_string(c.dmSize));
+        // The browser switches only right after the user's key or click.
+        if (kTarget == Target::kBrowser && c.result == DISP_CHANGE_SUCCESSFUL) continue;
+        // The one mode of the 1024 x 768 screen the suite runs on.
         DEVMODEA mode = {};
-        mode.dmSize = dmSize;
+        mode.dmSize = static_cast<WORD>(c.dmSize);
         mode.dmPelsWidth = 1024;
         mode.dmPelsHeight = 768;
         mode.dmBitsPerPel = 32;
         mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-        EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
+        EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), c.result);
+        EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
     }
-    EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
 }
 
 }  // namespace
