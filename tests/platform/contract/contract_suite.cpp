@@ -580,35 +580,29 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
 // A framed window asked larger than the 1024 x 768 screen the suite runs on
 // is limited to the largest tracking size (SM_CYMAXTRACK: the screen, a
 // sizing frame on either side and 2 px more), and the size message tells the
-// smaller client area: 1024 x 749 with the layer's frame, 1024 x 753 with
-// Wine's thinner one. Under a window manager the Linux layer limits it to the
-// manager's work area, frame included.
+// smaller client area: 1024 x 749 with the layer's frame (8 px sides and
+// bottom, a 31 px top), 1024 x 753 with Wine's thinner one. Under a window
+// manager the Linux layer limits it to the manager's work area, frame
+// included: the whole screen less openbox's frame (its default theme: 1 px
+// sides, 25 px top and bottom together), 1022 x 743.
 TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
     if (kTarget == Target::kFake) GTEST_SKIP() << "the fake has no screen to be limited to";
     if (kTarget == Target::kBrowser) GTEST_SKIP() << "the page grows to the window it is asked for";
-    const bool managed =
-        kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") != nullptr;
-    RECT frame = {0, 0, 0, 0};
-    ASSERT_TRUE(AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0));
-    const int sides = frame.right - frame.left;
-    const int topAndBottom = frame.bottom - frame.top;
-    const int mostWidth = managed ? 1024 : 1024 + 4 + 2 * frame.right;
-    const int mostHeight = managed ? 768 : 768 + 4 + 2 * frame.bottom;
+    const char* manager = std::getenv("ORVANTH_WINDOW_MANAGER");
+    int width = 1024, height = 749;
+    if (kTarget == Target::kWin32) {
+        height = 753;
+    } else if (manager != nullptr) {
+        if (std::string(manager) != "openbox") GTEST_SKIP() << "no figures for " << manager;
+        width = 1022;
+        height = 743;
+    }
     RECT rect = {0, 0, 1024, 768};
     ASSERT_TRUE(AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0));
-    const int outerWidth = rect.right - rect.left;
-    const int outerHeight = rect.bottom - rect.top;
-    HWND hwnd = create(WS_OVERLAPPEDWINDOW, 0, 0, outerWidth, outerHeight);
+    HWND hwnd = create(WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
     ASSERT_NE(hwnd, nullptr);
     ShowWindow(hwnd, SW_SHOW);
     pump(300);
-    const int width = (outerWidth < mostWidth ? outerWidth : mostWidth) - sides;
-    const int height = (outerHeight < mostHeight ? outerHeight : mostHeight) - topAndBottom;
-    EXPECT_LT(height, 768);
-    if (kTarget == Target::kLinuxLayer && !managed) {
-        EXPECT_EQ(width, 1024);
-        EXPECT_EQ(height, 749);
-    }
     EXPECT_TRUE(okSequence(received, {size(SIZE_RESTORED, width, height)}, {WM_SIZE}));
 }
 
