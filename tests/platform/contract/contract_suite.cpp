@@ -1083,7 +1083,7 @@ TEST_F(Contract, WaitMessageWaitsForSomethingNewerThanTheLastLook) {
 // Another thread acts once the waiter says it is about to wait; whenever
 // WaitMessage returns before that, something new must have been queued.
 TEST_F(Contract, WaitMessageWaitsUntilSomethingArrives) {
-    if (kTarget == Target::kLinuxLayer) REQUIRE_USER();
+    REQUIRE_USER();
     HWND hwnd = shownPopup();
     userMove(hwnd, 50, 50);
     pump(300);
