@@ -115,9 +115,16 @@ struct WindowRecord {
     // the size it will be restored to.
     int clientWidth;
     int clientHeight;
+    // The client area Windows itself would give the window: the creation's
+    // rectangle less the frame, or the switched mode for a fullscreen popup,
+    // within the limits Windows sets (which the driver writes). The native
+    // window may have got another one from a window manager.
+    int expectedClientWidth;
+    int expectedClientHeight;
     bool shown;
     bool active;     // the last WM_ACTIVATE said so
     bool minimised;  // the last WM_SIZE said SIZE_MINIMIZED
+    bool maximised;  // the last WM_SIZE said SIZE_MAXIMIZED
     bool fullscreen; // a popup made in a switched mode
     bool sizeReported;
     bool destroying;

@@ -97,8 +97,9 @@ struct Driver {
     // window manager's, or platform/window_frame.h's).
     window_frame::Frame (*frameOf)(DWORD style);
     // Makes the native window, hidden, and sets window->native and the
-    // client size it got (window->clientWidth, clientHeight). May post to the
-    // window's queue (a close already asked for), must not send.
+    // client size it got (window->clientWidth, clientHeight); lowers
+    // window->expectedClientWidth and Height where Windows' own limits would.
+    // May post to the window's queue (a close already asked for), must not send.
     bool (*createWindow)(WindowRecord* window, const NativeWindowRequest& request);
     void (*showWindow)(WindowRecord* window, bool shown);
     // The client area the native window has now; the core tells it in WM_SIZE.
@@ -159,6 +160,17 @@ struct Driver {
     // The name failure lines begin with.
     const char* (*programName)();
 };
+
+// A driver that defines every function of driver_functions.inc in its
+// namespace makes its table, in that namespace's scope, as
+//     static const Driver table = WIN32_CORE_DRIVER_TABLE;
+#define WIN32_CORE_DRIVER_TABLE                                                                 \
+    {                                                                                           \
+        startDisplay, frameOf, createWindow, showWindow, clientArea, systemCommand, destroyWindow, \
+            allowScreenSaver, showCursor, pumpEvents, waitForEvents, switchDisplayMode,         \
+            pixelFormat, createGlContext, makeGlCurrent, deleteGlContext, swapBuffers,          \
+            createFont, deleteFont, compileGlyphOutlines, messageBox, tickCount, programName    \
+    }
 
 // The table of the driver linked into this program.
 const Driver& platformDriver();

@@ -63,6 +63,7 @@ void sizeInput(WindowRecord* window, WPARAM kind, int width, int height) {
         return;
     }
     window->minimised = false;
+    window->maximised = kind == SIZE_MAXIMIZED;
     window->clientWidth = width;
     window->clientHeight = height;
     postInput(window, WM_SIZE, kind, MAKELPARAM(width, height));

@@ -83,14 +83,7 @@ const char* programName() { return "orvanth"; }
 namespace win32_core {
 
 const Driver& nullDriver() {
-    static const Driver table = {
-        startDisplay,    frameOf,           createWindow,   showWindow,
-        clientArea,      systemCommand,     destroyWindow,  allowScreenSaver,
-        showCursor,      pumpEvents,        waitForEvents,  switchDisplayMode,
-        pixelFormat,     createGlContext, makeGlCurrent,     deleteGlContext, swapBuffers,
-        createFont,      deleteFont,        compileGlyphOutlines, messageBox,
-        tickCount,       programName,
-    };
+    static const Driver table = WIN32_CORE_DRIVER_TABLE;
     return table;
 }
 

@@ -78,14 +78,25 @@ int freeWindowSlot() {
     return -1;
 }
 
-// The size message that tells a procedure its client area, once per window.
+// The size message that tells a procedure its client area, once per window:
+// the size Windows itself would have made of the creation's rectangle. A
+// window manager that gave another one has resized the window since, and the
+// program hears of that at its next look into the queue, as of any resize
+// after the show; a program that sets itself up for the size it asked for
+// once ShowWindow returns is put right then.
 void reportSize(WindowRecord* window) {
     window->sizeReported = true;
     const win32_core::ClientArea area = driver().clientArea(window);
-    window->clientWidth = area.width;
-    window->clientHeight = area.height;
-    sendMessage(window, WM_SIZE, area.maximised ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                MAKELPARAM(area.width, area.height));
+    window->clientWidth = window->expectedClientWidth;
+    window->clientHeight = window->expectedClientHeight;
+    window->maximised = area.maximised;
+    const WPARAM kind = area.maximised ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    const HWND hwnd = win32_core::handleOf(window);
+    sendMessage(window, WM_SIZE, kind, MAKELPARAM(window->clientWidth, window->clientHeight));
+    if (windowFromHandle(hwnd) != window) return;
+    if (area.width != window->clientWidth || area.height != window->clientHeight) {
+        win32_core::sizeInput(window, kind, area.width, area.height);
+    }
 }
 
 // Showing activates the window, as on Windows; hiding makes it inactive.
@@ -216,6 +227,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     request.fullscreen = (style & WS_POPUP) != 0 &&
                          win32_core::displaySwitched(&request.modeWidth, &request.modeHeight);
     window->fullscreen = request.fullscreen;
+    if (request.fullscreen) {
+        window->expectedClientWidth = request.modeWidth;
+        window->expectedClientHeight = request.modeHeight;
+    } else {
+        const window_frame::Frame frame = driver().frameOf(style);
+        window->expectedClientWidth = width - frame.left - frame.right;
+        window->expectedClientHeight = height - frame.top - frame.bottom;
+    }
     if (!driver().createWindow(window, request)) {
         delete window;
         return nullptr;

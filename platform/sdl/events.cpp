@@ -1,8 +1,8 @@
 // The event pump: SDL's events into the core's input calls, and the wait
 // for them.
 //
-// [X] window events: size changes, minimise, maximise, restore; the title
-//     bar's close
+// [X] window events: size changes, minimise, maximise, restore, in whatever
+//     order the manager tells them; the title bar's close
 // [X] keys (keyboard.cpp), the mouse (mouse.cpp), X events (mouse.cpp)
 // [X] the keyboard focus coming or going, apart from the answer to the
 //     driver's own show or hide
@@ -14,30 +14,46 @@ namespace {
 
 using sdl_layer::WindowRecord;
 
+// Minimised, maximised or restored, and the size, as the window has them now.
+// Managers tell these in orders of their own (hidden, minimised, focus lost
+// and then maximised, for one that had maximised the window), and SDL takes
+// a maximise for the end of the minimise; so on X the state is read back
+// from the server and compared with what the program was told last. A
+// maximise while minimised changes only what the window is restored to, and
+// the program hears of it with the restore, as on Windows.
+void noteWindowState(WindowRecord* window, sdl_layer::NativeWindow* native) {
+    const Uint32 flags = SDL_GetWindowFlags(native->sdlWindow);
+    sdl_layer::ManagedState now = {(flags & SDL_WINDOW_MINIMIZED) != 0,
+                                   (flags & SDL_WINDOW_MAXIMIZED) != 0};
+    if (native->xWindow != 0) now = sdl_layer::managedStateOf(native->xWindow);
+    if (now.iconic) {
+        if (!window->minimised) win32_core::sizeInput(window, SIZE_MINIMIZED, 0, 0);
+        return;
+    }
+    // Hidden by the program itself: no size news (SDL calls an unmap a minimise).
+    if (!native->shown) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(native->sdlWindow, &width, &height);
+    if (window->minimised || window->maximised != now.maximised || width != window->clientWidth ||
+        height != window->clientHeight) {
+        win32_core::sizeInput(window, now.maximised ? SIZE_MAXIMIZED : SIZE_RESTORED, width,
+                              height);
+    }
+}
+
 void translateWindowEvent(const SDL_WindowEvent& event) {
     WindowRecord* window = sdl_layer::windowFromSdlId(event.windowID);
     if (window == nullptr) return;
     sdl_layer::NativeWindow* native = sdl_layer::nativeOf(window);
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(native->sdlWindow, &width, &height);
-    const Uint32 flags = SDL_GetWindowFlags(native->sdlWindow);
     switch (event.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // A minimised window reports its size with the restore.
-            if (flags & SDL_WINDOW_MINIMIZED) return;
-            win32_core::sizeInput(window,
-                                  (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                                  event.data1, event.data2);
-            return;
         case SDL_WINDOWEVENT_MINIMIZED:
-            win32_core::sizeInput(window, SIZE_MINIMIZED, 0, 0);
-            return;
         case SDL_WINDOWEVENT_MAXIMIZED:
-            win32_core::sizeInput(window, SIZE_MAXIMIZED, width, height);
-            return;
         case SDL_WINDOWEVENT_RESTORED:
-            win32_core::sizeInput(window, SIZE_RESTORED, width, height);
+            noteWindowState(window, native);
             return;
         // The keyboard focus is what Windows calls the active window. A
         // show or hide has told already, at once, as Windows does; the

@@ -99,30 +99,21 @@ void reportSdlFailure(const char* call, const char* sdlCall) {
     reportFailure(call, cause);
 }
 
-}  // namespace sdl_layer
-
-namespace {
+bool startDisplay() { return ensureVideo(); }
 
 // SDL's 32-bit millisecond counter.
 DWORD tickCount() { return static_cast<DWORD>(SDL_GetTicks64()); }
 
 const char* programName() { return program_invocation_short_name; }
 
-window_frame::Frame frameOf(DWORD style) { return sdl_layer::frameOfWindow(style); }
+window_frame::Frame frameOf(DWORD style) { return frameOfWindow(style); }
 
 int pixelFormat() { return 1; }
 
-}  // namespace
+}  // namespace sdl_layer
 
 const win32_core::Driver& win32_core::platformDriver() {
     using namespace sdl_layer;
-    static const Driver table = {
-        ensureVideo,     frameOf,           createWindow,   showWindow,
-        clientArea,      systemCommand,     destroyWindow,  allowScreenSaver,
-        showCursor,      pumpEvents,        waitForEvents,  switchDisplayMode,
-        pixelFormat,     createGlContext, makeGlCurrent,     deleteGlContext, swapBuffers,
-        createFont,      deleteFont,        compileGlyphOutlines, messageBox,
-        tickCount,       programName,
-    };
+    static const Driver table = WIN32_CORE_DRIVER_TABLE;
     return table;
 }

@@ -44,6 +44,10 @@ using win32_core::WindowRecord;
 using win32_core::BoxButtons;
 using win32_core::kMaxBoxButtons;
 
+// The functions of the driver table, each defined in the file of its concern
+// (gl_context.cpp, fonts.cpp, window.cpp...).
+#include "platform/core/driver_functions.inc"
+
 // ------------------------------------------------------------------ keyboard.cpp
 
 struct KeyboardState {
@@ -100,6 +104,10 @@ struct ClientPlacement {
     int y;
     int width;
     int height;
+    // The client area Windows would give it: the rectangle within Windows'
+    // largest tracking size, less the frame. A manager may give less.
+    int windowsWidth;
+    int windowsHeight;
 };
 
 // The frame around a window of this style: the window manager's when one
@@ -110,6 +118,20 @@ window_frame::Frame frameOfWindow(DWORD style);
 ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int height);
 // Returns once a running manager has let go of the hidden window.
 void waitUntilWithdrawn(SDL_Window* window);
+
+// Once a framed window is first mapped under a manager: takes the frame the
+// manager really drew as its frame from then on, and moves and sizes the
+// window so that the whole frame lies in the work area.
+void fitFrameIntoWorkArea(WindowRecord* window);
+
+// What the X server holds of a window's state now, whatever order the
+// manager's events came in: iconic (ICCCM's IconicState, or EWMH's hidden
+// state) and maximised both ways.
+struct ManagedState {
+    bool iconic;
+    bool maximised;
+};
+ManagedState managedStateOf(std::uintptr_t xWindow);
 
 // ------------------------------------------------------------- display_modes.cpp
 
@@ -132,17 +154,9 @@ LONG switchDisplayMode(win32_core::DisplayModeRequest* mode);
 
 // The GL attributes every window is made with; SDL takes them at window creation.
 void setGlWindowAttributes();
-void* createGlContext(WindowRecord* window);
-bool makeGlCurrent(WindowRecord* window, void* context);
-void deleteGlContext(void* context);
-bool swapBuffers(WindowRecord* window);
 
 // --------------------------------------------------------------------- fonts.cpp
 
-void* createFont(const win32_core::FontRequest& request);
-void deleteFont(void* font);
-bool compileGlyphOutlines(void* font, const win32_core::GlyphOutlineRequest& request,
-                          GLYPHMETRICSFLOAT* metrics);
 
 // -------------------------------------------------------------------- window.cpp
 
@@ -159,6 +173,7 @@ struct NativeWindow {
     int pointerX;
     int pointerY;
     bool shown;
+    bool everShown;
     // Until then (SDL ticks) a focus event is the answer to the driver's own
     // show or hide, which the core has told already (events.cpp).
     Uint64 ownFocusInUntil;

@@ -3,7 +3,8 @@
 // screen saver.
 //
 // [X] a framed window asked larger than the screen limited as Windows limits
-//     it, or to the manager's work area; the core's WM_SIZE tells the size it got
+//     it, or to the manager's work area; the core's WM_SIZE tells the size
+//     Windows would give, and one after it the size the manager gave
 // [X] a popup in a switched mode covers the display in that mode
 // [X] SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE ask the window manager
 // [X] SIGINT and SIGTERM close the newest window as its title bar would
@@ -43,7 +44,7 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     if (fullscreen) {
         SDL_Rect bounds = {0, 0, mode->w, mode->h};
         if (!sdlFullscreen) SDL_GetDisplayBounds(0, &bounds);
-        client = ClientPlacement{bounds.x, bounds.y, mode->w, mode->h};
+        client = ClientPlacement{bounds.x, bounds.y, mode->w, mode->h, mode->w, mode->h};
     } else {
         client = placeFramedWindow(style, request.x, request.y, request.width, request.height);
     }
@@ -67,6 +68,10 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     window->native = native;
     window->clientWidth = client.width;
     window->clientHeight = client.height;
+    if (!fullscreen) {
+        window->expectedClientWidth = client.windowsWidth;
+        window->expectedClientHeight = client.windowsHeight;
+    }
     recordNativeWindow(window);
     if (fullscreen) markNativeFullscreen(window);
     // A SIGINT or SIGTERM closes the newest window; one that came before this
@@ -79,8 +84,11 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
 void showWindow(WindowRecord* window, bool shown) {
     NativeWindow* native = nativeOf(window);
     if (shown) {
+        const bool first = !native->everShown;
         if (!native->shown) sdl_layer::waitUntilWithdrawn(native->sdlWindow);
         SDL_ShowWindow(native->sdlWindow);
+        native->everShown = true;
+        if (first) fitFrameIntoWorkArea(window);
     } else {
         SDL_HideWindow(native->sdlWindow);
     }

@@ -10,10 +10,15 @@
 // [X] the work area it leaves on the current desktop (_NET_WORKAREA)
 // [X] with no manager, the frame of platform/window_frame.h, and a window no
 //     larger than Windows' largest tracking size
-// [ ] a manager that does not answer _NET_REQUEST_FRAME_EXTENTS: its frame
-//     is taken as none, and the manager places the window as it likes
+// [X] a manager that does not answer _NET_REQUEST_FRAME_EXTENTS: its frame
+//     is taken as none until the window is mapped; then the frame it drew
+//     (the client's top-level parent) is the frame, and the window is
+//     moved and sized so that all of it lies in the work area
+// [ ] _NET_FRAME_EXTENTS that comes only after the map
+// [X] no work area named (weston's XWayland): the screen is the work area
 // [X] a hidden window is withdrawn from the manager before it may be shown
 //     again (ICCCM: the manager has removed WM_STATE or set it Withdrawn)
+// [X] a window's iconic and maximised state as the server holds it
 // [ ] several screens: the work area is the current desktop's, whole
 //
 // Windows draws the frame itself, so the shell asks for the outer rectangle
@@ -243,6 +248,15 @@ window_frame::Frame frameOfWindow(DWORD style) {
 ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int height) {
     ClientPlacement placement = {};
     const Frame* manager = managerFrameOf(style);
+    const Frame frame = manager != nullptr ? *manager : window_frame::frameOf(style);
+    SDL_Rect screen = {0, 0, 0, 0};
+    if (limitedByTracking(style) && SDL_GetDisplayBounds(0, &screen) == 0) {
+        const window_frame::Size most = window_frame::largestTrackingSize(screen.w, screen.h);
+        if (width > most.width) width = most.width;
+        if (height > most.height) height = most.height;
+    }
+    placement.windowsWidth = width - frame.left - frame.right;
+    placement.windowsHeight = height - frame.top - frame.bottom;
     if (manager != nullptr) {
         // The manager keeps every window within the work area it leaves:
         // asked larger, it shrinks; it is moved into the area where it would
@@ -254,27 +268,124 @@ ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int heig
         }
         placement.x = clampInto(x, width, area.x, area.w);
         placement.y = clampInto(y, height, area.y, area.h);
-        placement.width = width - manager->left - manager->right;
-        placement.height = height - manager->top - manager->bottom;
     } else {
-        const Frame frame = window_frame::frameOf(style);
-        SDL_Rect screen = {0, 0, 0, 0};
-        if (limitedByTracking(style) && SDL_GetDisplayBounds(0, &screen) == 0) {
-            const window_frame::Size most =
-                window_frame::largestTrackingSize(screen.w, screen.h);
-            if (width > most.width) width = most.width;
-            if (height > most.height) height = most.height;
-        }
         placement.x = x + frame.left;
         placement.y = y + frame.top;
-        placement.width = width - frame.left - frame.right;
-        placement.height = height - frame.top - frame.bottom;
     }
+    placement.width = width - frame.left - frame.right;
+    placement.height = height - frame.top - frame.bottom;
     // SDL has no empty windows: a frame that eats the whole rectangle still
     // leaves one pixel.
     if (placement.width < 1) placement.width = 1;
     if (placement.height < 1) placement.height = 1;
     return placement;
+}
+
+void fitFrameIntoWorkArea(WindowRecord* window) {
+    Display* display = xDisplay();
+    NativeWindow* native = nativeOf(window);
+    if (display == nullptr || native->xWindow == 0 || window->fullscreen ||
+        (window->style & WS_CAPTION) != WS_CAPTION) {
+        return;
+    }
+    if (runningManager(display) == 0) return;
+    const Window client = static_cast<Window>(native->xWindow);
+    // The manager's frame is the top-level window the client sits in.
+    Window top = client;
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) return;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == 0) break;
+        top = parent;
+    }
+    XWindowAttributes outer = {};
+    XWindowAttributes inner = {};
+    if (XGetWindowAttributes(display, top, &outer) == 0 ||
+        XGetWindowAttributes(display, client, &inner) == 0) {
+        return;
+    }
+    int outerX = outer.x;
+    int outerY = outer.y;
+    Frame drawn = {0, 0, 0, 0};
+    long extents[4] = {0, 0, 0, 0};
+    const Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    int clientX = 0;
+    int clientY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, client, DefaultRootWindow(display), 0, 0, &clientX, &clientY,
+                          &child);
+    if (readCardinals(display, client, extentsAtom, XA_CARDINAL, extents, 4) == 4) {
+        drawn = Frame{static_cast<int>(extents[0]), static_cast<int>(extents[2]),
+                      static_cast<int>(extents[1]), static_cast<int>(extents[3])};
+        outerX = clientX - drawn.left;
+        outerY = clientY - drawn.top;
+    } else if (top != client) {
+        const int border = outer.border_width;
+        drawn.left = clientX - outer.x;
+        drawn.top = clientY - outer.y;
+        drawn.right = outer.width + 2 * border - inner.width - drawn.left;
+        drawn.bottom = outer.height + 2 * border - inner.height - drawn.top;
+    } else {
+        outerX = clientX;
+        outerY = clientY;
+    }
+    // Later windows of this kind, and AdjustWindowRectEx, take the frame drawn.
+    sdl_layer::ManagerState& manager = state().manager;
+    const int kind = (window->style & WS_THICKFRAME) != 0 ? 1 : 0;
+    manager.frames[kind] = drawn;
+    manager.frameKnown[kind] = true;
+
+    const SDL_Rect area = workArea(display);
+    int width = inner.width;
+    int height = inner.height;
+    if (limitedByTracking(window->style)) {
+        if (width + drawn.left + drawn.right > area.w) width = area.w - drawn.left - drawn.right;
+        if (height + drawn.top + drawn.bottom > area.h) height = area.h - drawn.top - drawn.bottom;
+    }
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    const int x = clampInto(outerX, width + drawn.left + drawn.right, area.x, area.w);
+    const int y = clampInto(outerY, height + drawn.top + drawn.bottom, area.y, area.h);
+    if (width == inner.width && height == inner.height && x == outerX && y == outerY) return;
+    // North-west gravity: the manager puts its frame's corner where the
+    // client asks to be. The size comes back as a window event, and so as WM_SIZE.
+    XMoveResizeWindow(display, client, x, y, static_cast<unsigned int>(width),
+                      static_cast<unsigned int>(height));
+    XFlush(display);
+}
+
+ManagedState managedStateOf(std::uintptr_t xWindow) {
+    ManagedState managed = {false, false};
+    Display* display = xDisplay();
+    if (display == nullptr || xWindow == 0) return managed;
+    const Window window = static_cast<Window>(xWindow);
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    long iccState = WithdrawnState;
+    if (readCardinals(display, window, wmState, wmState, &iccState, 1) == 1 &&
+        iccState == IconicState) {
+        managed.iconic = true;
+    }
+    constexpr int kMostStates = 32;
+    long atoms[kMostStates] = {};
+    const int count = readCardinals(display, window, XInternAtom(display, "_NET_WM_STATE", False),
+                                    XA_ATOM, atoms, kMostStates);
+    const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    const Atom vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horizontal = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    bool maximisedVertically = false;
+    bool maximisedHorizontally = false;
+    for (int i = 0; i < count; ++i) {
+        const Atom atom = static_cast<Atom>(atoms[i]);
+        if (atom == hidden) managed.iconic = true;
+        if (atom == vertical) maximisedVertically = true;
+        if (atom == horizontal) maximisedHorizontally = true;
+    }
+    managed.maximised = maximisedVertically && maximisedHorizontally;
+    return managed;
 }
 
 void waitUntilWithdrawn(SDL_Window* sdlWindow) {

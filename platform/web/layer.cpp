@@ -30,10 +30,6 @@ WindowRecord* windowFromNumber(int number) {
     return nullptr;
 }
 
-}  // namespace web_layer
-
-namespace {
-
 bool startDisplay() { return true; }
 
 window_frame::Frame frameOf(DWORD style) { return window_frame::frameOf(style); }
@@ -55,17 +51,10 @@ DWORD tickCount() { return static_cast<DWORD>(static_cast<std::uint64_t>(emscrip
 
 const char* programName() { return "orvanth"; }
 
-}  // namespace
+}  // namespace web_layer
 
 const win32_core::Driver& win32_core::platformDriver() {
     using namespace web_layer;
-    static const Driver table = {
-        startDisplay,    frameOf,           createWindow,   showWindow,
-        clientArea,      systemCommand,     destroyWindow,  allowScreenSaver,
-        showCursor,      pumpEvents,        waitForEvents,  switchDisplayMode,
-        pixelFormat,     createGlContext,   makeGlCurrent,  deleteGlContext,
-        swapBuffers,     createFont,        deleteFont,     compileGlyphOutlines,
-        messageBox,      tickCount,         programName,
-    };
+    static const Driver table = WIN32_CORE_DRIVER_TABLE;
     return table;
 }

@@ -34,6 +34,10 @@ namespace web_layer {
 
 using win32_core::WindowRecord;
 
+// The functions of the driver table, each defined in the file of its concern
+// (gl_context.cpp, fonts.cpp, window.cpp...).
+#include "platform/core/driver_functions.inc"
+
 // ------------------------------------------------------------------ keyboard.cpp
 
 // DOM key codes ("KeyA", "F1") this driver knows, as small numbers: the scan
@@ -83,17 +87,9 @@ struct GlState {
     double lastSwap;  // when the previous SwapBuffers returned (ms)
 };
 
-void* createGlContext(WindowRecord* window);
-bool makeGlCurrent(WindowRecord* window, void* context);
-void deleteGlContext(void* context);
-bool swapBuffers(WindowRecord* window);
 
 // --------------------------------------------------------------------- fonts.cpp
 
-void* createFont(const win32_core::FontRequest& request);
-void deleteFont(void* font);
-bool compileGlyphOutlines(void* font, const win32_core::GlyphOutlineRequest& request,
-                          GLYPHMETRICSFLOAT* metrics);
 
 // -------------------------------------------------------------------- window.cpp
 

@@ -126,6 +126,10 @@ def screen_size():
     return re.search(r"dimensions:\s+(\d+x\d+) pixels", out).group(1)
 
 
+# The part of a window id that a client numbers itself (Xvfb's resource mask).
+CLIENT_ID_MASK = 0x1FFFFF
+
+
 def named_top_windows():
     """The named windows on the root, but for a window manager's own."""
     if desktop is not None:
@@ -133,9 +137,13 @@ def named_top_windows():
     out = run("xwininfo", "-root", "-children", check_rc=False)
     check_window = re.search(r"window id # (0x[0-9a-f]+)",
                              run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False))
-    ours = int(check_window.group(1), 16) if check_window else None
+    # The manager's own windows (icewm's task bar and edges) are made on its
+    # connection, whose client part of a window id they share with its check
+    # window; the server's resource mask leaves the client in the upper bits.
+    manager = int(check_window.group(1), 16) & ~CLIENT_ID_MASK if check_window else None
     return [line for line in out.splitlines()
-            if re.match(r'^\s*0x[0-9a-f]+ "', line) and int(line.split()[0], 16) != ours]
+            if re.match(r'^\s*0x[0-9a-f]+ "', line)
+            and int(line.split()[0], 16) & ~CLIENT_ID_MASK != manager]
 
 
 def grab(path):
@@ -219,28 +227,39 @@ def parse_ppm(data, name="the image"):
 
 class Shot:
     """A screenshot of the root window, read in the view coordinates of one
-    client area; only what lies inside that client area counts."""
+    client area; only what lies inside that client area counts.
 
-    def __init__(self, path, client=None):
+    The program's view is 1024 x 768 at the bottom of the client area until
+    a size message tells another size; once told, the view is fitted to the
+    client area, scaled by its height about its centre (the projection's
+    angle is vertical). fitted says which of the two the client shows."""
+
+    def __init__(self, path, client=None, fitted=False):
         self.path = path
         data = subprocess.run([CONVERT, path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
                               check=True, timeout=30).stdout
         self.width, self.height, self.pixels = parse_ppm(data, path)
         cx, cy, cw, ch = client if client is not None else (0, 0, self.width, self.height)
-        self.origin = (cx, cy + ch - VIEW_HEIGHT)
+        if fitted:
+            self.scale = ch / VIEW_HEIGHT
+            self.origin = (cx + cw / 2 - VIEW_WIDTH / 2 * self.scale, cy)
+        else:
+            self.scale = 1.0
+            self.origin = (cx, cy + ch - VIEW_HEIGHT)
         self.bounds = (max(0, cx), max(0, cy), min(self.width, cx + cw), min(self.height, cy + ch))
 
     def _span(self, rect):
         """The screen rows and columns of rect that are seen."""
         ox, oy = self.origin
         x0, y0, w, h = rect
+        k = self.scale
         left, top, right, bottom = self.bounds
-        return (range(max(top, oy + y0), min(bottom, oy + y0 + h)),
-                max(left, ox + x0), min(right, ox + x0 + w))
+        return (range(max(top, round(oy + y0 * k)), min(bottom, round(oy + (y0 + h) * k))),
+                max(left, round(ox + x0 * k)), min(right, round(ox + (x0 + w) * k)))
 
     def select(self, rect, kind):
         """The count and centroid of the pixels of one colour kind in rect, both
-        in view coordinates."""
+        in view coordinates (the count in screen pixels)."""
         test = KINDS[kind]
         rows, x0, x1 = self._span(rect)
         n = sx = sy = 0
@@ -253,7 +272,8 @@ class Shot:
                     sx += x
                     sy += y
         ox, oy = self.origin
-        return n, ((sx / n - ox, sy / n - oy) if n else None)
+        k = self.scale
+        return n, (((sx / n - ox) / k, (sy / n - oy) / k) if n else None)
 
     def differing(self, other, rect=(0, 0, VIEW_WIDTH, VIEW_HEIGHT)):
         """How many pixels of rect differ between this shot and other, which
@@ -318,6 +338,7 @@ class Managed(Native):
     manager draws the frame and tells it (_NET_FRAME_EXTENTS), its close
     button closes the window, and the desktop's box takes its mnemonics."""
     keys = {"Yes": "y", "No": "n", "OK": "Return"}
+    view_fits_client = True
 
     def frame(self, xid):
         """The manager's frame: left, top, right, bottom."""
@@ -619,13 +640,19 @@ class Session:
     def client(self, win):
         return self.launcher.client_rect(win)
 
+    @property
+    def fitted(self):
+        """Whether a window's view has been fitted to its client area: under a
+        window manager, whose size for the window comes after the show."""
+        return getattr(self.launcher, "view_fits_client", False)
+
     def screenshot(self, name, win=None):
         """The whole screen, read in the view of window win's client area."""
         self.shots += 1
         path = os.path.join(self.artifacts, f"{self.shots:02d}-{name}.png")
         client = self.client(win) if win is not None else None
         grab(path)
-        return Shot(path, client)
+        return Shot(path, client, self.fitted)
 
     def wait_for_frames(self, win, rect=HUD_WHITE, kind="white", least=100):
         """Waits until the program draws: a mapped window may still be busy
@@ -634,7 +661,7 @@ class Session:
 
         def drawn():
             grab(self.poll_path)
-            return Shot(self.poll_path, client).select(rect, kind)[0] > least
+            return Shot(self.poll_path, client, self.fitted).select(rect, kind)[0] > least
         wait_until("the first frames", drawn, 30, 0.2)
 
     def answer(self, caption, button):

@@ -21,6 +21,7 @@ past the edge of a 1024 x 768 screen, so the windowed scenarios run on a
 1024 x 768 mode, which a 1280 x 1024 screen refuses.
 """
 import os
+import re
 import signal
 import sys
 import time
@@ -30,7 +31,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive import (HUD_RED, HUD_WHITE, Browser, Failure, Managed, Native, Session, Wine,  # noqa: E402
-                   check, find_window, hold, key, named_top_windows, screen_size, settle, shown,
+                   check, find_window, hold, key, named_top_windows, run, screen_size, settle, shown,
                    wait_until, window_gone)
 
 # Where the scene lands on the view with the program's projection (45 degrees,
@@ -54,6 +55,10 @@ TOGGLE_SCENE = (0, 200, 1000, 500)
 # HUD_RED, HUD_GREEN); a framed window that does not fit the view shows
 # only its lower rows, so the white rows are not counted there.
 HUD_LEAST = {"white": 300, "red": 500, "green": 100}
+# Where the white rows' pixels centre in the view: a picture drawn for
+# another size than the client area has shows them elsewhere, or cut off.
+HUD_WHITE_ROW = 38.9
+HUD_WHITE_SHIFT = 3
 
 START_QUESTION = ("Start FullScreen?", "Would_You_Like_To_Run_In_Fullscreen_Mode?", "&Yes|&No")
 MODE_REFUSED = ("Error", "Mode_Switch_Failed.\\nRunning_In_Windowed_Mode.", None)
@@ -121,9 +126,13 @@ def expect_hud(shot, whole=True):
     if whole:
         rows.insert(0, ("white", HUD_WHITE))
     for kind, rect in rows:
-        n, _ = shot.select(rect, kind)
+        n, centre = shot.select(rect, kind)
         check(n >= HUD_LEAST[kind], f"text display {kind} rows: {n} {kind} pixels, "
               f"expected at least {HUD_LEAST[kind]}")
+        if kind == "white":
+            check(abs(centre[1] - HUD_WHITE_ROW) <= HUD_WHITE_SHIFT,
+                  f"the text display's white rows centre at y {centre[1]:.1f}, expected "
+                  f"{HUD_WHITE_ROW}: the picture does not fit the client area")
 
 
 def toggled(s, old):
@@ -337,12 +346,21 @@ def scenario_refused_mode(s):
 # The program as users run it, under openbox on a 1024 x 768 screen (the
 # openbox launcher). The manager's frame is the frame, and the window stays on
 # the screen with it.
+def work_area():
+    """The manager's work area on the first desktop, the screen when it names none."""
+    values = re.findall(r"\d+", run("xprop", "-root", "_NET_WORKAREA", check_rc=False))
+    if len(values) >= 4:
+        return tuple(int(v) for v in values[:4])
+    return (0, 0, *(int(v) for v in screen_size().split("x")))
+
+
 def expect_on_screen(s, win):
     outer = s.launcher.outer_rect(win)
     x, y, w, h = s.client(win)
-    check(outer == (0, 0, 1024, 768),
+    area = work_area()
+    check(outer == area,
           f"the framed window is {outer} with its frame, {w}x{h} at ({x}, {y}) inside; "
-          "expected the whole screen, frame included")
+          f"expected the whole work area {area}, frame included")
 
 
 def scenario_managed_windowed(s):
@@ -352,12 +370,13 @@ def scenario_managed_windowed(s):
     s.screenshot("start-question")
     s.answer(START_QUESTION[0], "No")
     win = find_window("Orvanth", 30)
-    # The client is smaller than the view: its lower rows tell that it draws.
-    s.wait_for_frames(win, HUD_RED, "red", 300)
+    s.wait_for_frames(win)
     expect_framed(s, win, None)
     expect_on_screen(s, win)
     settle()
-    expect_hud(s.screenshot("windowed", win), whole=False)
+    # The client is smaller than asked for, and the picture is fitted to it:
+    # the whole text display is inside.
+    expect_hud(s.screenshot("windowed", win))
     s.launcher.close_from_title_bar(win)
     rc = s.wait_exit()
     check(rc == 0, f"the manager's close button ended the program with {rc}, expected 0")
@@ -375,7 +394,7 @@ def scenario_managed_toggle(s):
     expect_framed(s, framed, None)
     expect_on_screen(s, framed)
     settle()
-    expect_hud(s.screenshot("framed", framed), whole=False)
+    expect_hud(s.screenshot("framed", framed))
     again = toggled(s, framed)
     expect_fullscreen(s, again)
     settle()

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/win32.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/platform/desktop_x_support.h"
+
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -137,7 +140,7 @@ protected:
 
     // The window as the manager placed it: its frame's outer rectangle from
     // the client's place and the manager's frame extents.
-    void expectPlaced(unsigned long xid, const Rect& outer) {
+    void expectPlaced(unsigned long xid, const Rect& asked, const Rect& outer) {
         const desktop_test::Extents frame = desktop_test::frameExtents(xid);
         // openbox draws a border, a title bar and a handle.
         EXPECT_GT(frame.top, 0) << "the manager told no frame";
@@ -147,8 +150,12 @@ protected:
         EXPECT_EQ(client.y - frame.top, outer.y);
         EXPECT_EQ(client.width + frame.left + frame.right, outer.width);
         EXPECT_EQ(client.height + frame.top + frame.bottom, outer.height);
-        ASSERT_EQ(sizesReported.size(), 1u);
-        EXPECT_EQ(sizesReported[0], MAKELPARAM(client.width, client.height));
+        // A manager that gave less than asked for has resized the window
+        // after the show: the program hears of it at its next look.
+        pumpUntil(windows.back(), [] { return true; }, kWait);
+        const bool limited = outer.width != asked.width || outer.height != asked.height;
+        ASSERT_EQ(sizesReported.size(), limited ? 2u : 1u);
+        EXPECT_EQ(sizesReported.back(), MAKELPARAM(client.width, client.height));
     }
 };
 
@@ -189,7 +196,7 @@ TEST_F(ManagedWindow, AdjustWindowRectExUsesTheManagersFrame) {
 TEST_F(ManagedWindow, OuterRectangleIsTheManagersFrame) {
     const unsigned long xid = open("Managed Outer", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300);
     ASSERT_NE(xid, 0u);
-    expectPlaced(xid, Rect{100, 50, 400, 300});
+    expectPlaced(xid, Rect{100, 50, 400, 300}, Rect{100, 50, 400, 300});
 }
 
 // A window asked larger than the work area, or reaching past it, is limited
@@ -235,10 +242,172 @@ TEST_F(ManagedWindow, WindowStaysWithinTheWorkArea) {
         const unsigned long xid = open(c.title, WS_OVERLAPPEDWINDOW, c.asked.x, c.asked.y,
                                        c.asked.width, c.asked.height);
         ASSERT_NE(xid, 0u);
-        expectPlaced(xid, c.placed);
+        expectPlaced(xid, c.asked, c.placed);
     }
     if (panel != 0) XDestroyWindow(panelDisplay, panel);
     XCloseDisplay(panelDisplay);
+}
+
+// ------------------------------------------------- minimised, whatever order
+
+// What a window manager does to a window when it minimises, maximises and
+// restores it, done here from outside on a bare X server.
+enum class Act {
+    kIconic,     // WM_STATE IconicState
+    kNormal,     // WM_STATE NormalState
+    kHide,       // _NET_WM_STATE_HIDDEN added
+    kUnhide,     // ... and taken away
+    kMaximise,   // _NET_WM_STATE_MAXIMIZED_VERT and _HORZ added
+    kGrow,       // the client area made the screen's size, as a maximise does
+    kUnmap,
+    kMap,
+    kFocusAway,  // the keyboard focus to the root
+};
+
+class ManagerActs {
+public:
+    explicit ManagerActs(unsigned long window) : display(XOpenDisplay(nullptr)), window(window) {}
+    ~ManagerActs() {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+
+    bool open() const { return display != nullptr; }
+
+    void perform(Act act) {
+        switch (act) {
+            case Act::kIconic: setWmState(IconicState); break;
+            case Act::kNormal: setWmState(NormalState); break;
+            case Act::kHide: hidden = true; writeNetState(); break;
+            case Act::kUnhide: hidden = false; writeNetState(); break;
+            case Act::kMaximise: maximised = true; writeNetState(); break;
+            case Act::kGrow: XResizeWindow(display, window, 1024, 768); break;
+            case Act::kUnmap: XUnmapWindow(display, window); break;
+            case Act::kMap: XMapWindow(display, window); break;
+            case Act::kFocusAway:
+                XSetInputFocus(display, DefaultRootWindow(display), RevertToPointerRoot,
+                               CurrentTime);
+                break;
+        }
+        XSync(display, False);
+    }
+
+    // A close request after everything done so far (every act is synced):
+    // the window's procedure seeing it means the layer has read every event
+    // before it.
+    bool sendMarker() { return platform_test::sendDeleteWindow(window); }
+
+private:
+    void setWmState(long state) {
+        const Atom wmState = XInternAtom(display, "WM_STATE", False);
+        const long value[2] = {state, 0};
+        XChangeProperty(display, window, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(value), 2);
+    }
+
+    void writeNetState() {
+        std::vector<Atom> atoms;
+        if (hidden) atoms.push_back(XInternAtom(display, "_NET_WM_STATE_HIDDEN", False));
+        if (maximised) {
+            atoms.push_back(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+            atoms.push_back(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        }
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM,
+                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(atoms.data()),
+                        static_cast<int>(atoms.size()));
+    }
+
+    Display* display;
+    Window window;
+    bool hidden = false;
+    bool maximised = false;
+};
+
+struct SizeMessage {
+    WPARAM kind;
+    LPARAM size;
+    bool operator==(const SizeMessage& other) const {
+        return kind == other.kind && size == other.size;
+    }
+};
+
+void PrintTo(const SizeMessage& message, std::ostream* out) {
+    *out << "WM_SIZE " << message.kind << " " << LOWORD(message.size) << "x"
+         << HIWORD(message.size);
+}
+
+std::vector<SizeMessage> sizeMessages;
+int markersSeen = 0;
+
+LRESULT CALLBACK stateRecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) sizeMessages.push_back(SizeMessage{wParam, lParam});
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        ++markersSeen;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The shell draws while the last WM_SIZE was not SIZE_MINIMIZED. Managers
+// tell a minimise and a maximise made meanwhile in orders of their own
+// (xfwm4, mutter and kwin: hidden, minimised, focus lost, then maximised,
+// for a window they had maximised); from the minimise on the window hears
+// nothing more until it is restored, and then that it is maximised.
+TEST(WindowStates, MinimisedStaysMinimisedUntilRestoredWhateverTheOrder) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = stateRecordingProc;
+    windowClass.lpszClassName = "WindowStatesTest";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    struct Case {
+        const char* title;
+        std::vector<Act> minimise;
+        std::vector<Act> restore;
+    };
+    const Case cases[] = {
+        {"Hidden First",
+         {Act::kIconic, Act::kHide, Act::kUnmap, Act::kFocusAway, Act::kMaximise, Act::kGrow},
+         {Act::kMap, Act::kNormal, Act::kUnhide}},
+        {"Focus First",
+         {Act::kFocusAway, Act::kHide, Act::kIconic, Act::kUnmap, Act::kGrow, Act::kMaximise},
+         {Act::kUnhide, Act::kNormal, Act::kMap}},
+        {"Maximised Before Unmapped",
+         {Act::kHide, Act::kMaximise, Act::kIconic, Act::kFocusAway, Act::kGrow, Act::kUnmap},
+         {Act::kNormal, Act::kMap, Act::kUnhide}},
+    };
+    const SizeMessage minimised = {SIZE_MINIMIZED, 0};
+    const SizeMessage maximised = {SIZE_MAXIMIZED, MAKELPARAM(1024, 768)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, "WindowStatesTest", c.title,
+                                    WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                    nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        const unsigned long xid = findXWindow(c.title, kWait);
+        ASSERT_NE(xid, 0u);
+        ASSERT_TRUE(platform_test::focusXWindow(xid));
+        ManagerActs manager(xid);
+        ASSERT_TRUE(manager.open());
+        const auto settle = [&] {
+            const int before = markersSeen;
+            return manager.sendMarker() &&
+                   pumpUntil(hwnd, [&] { return markersSeen > before; }, kWait);
+        };
+        ASSERT_TRUE(settle());
+        sizeMessages.clear();
+
+        for (Act act : c.minimise) manager.perform(act);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(sizeMessages, std::vector<SizeMessage>{minimised}) << "told while minimised";
+
+        for (Act act : c.restore) manager.perform(act);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(sizeMessages, (std::vector<SizeMessage>{minimised, maximised}))
+            << "the restore told otherwise";
+        DestroyWindow(hwnd);
+    }
+    EXPECT_TRUE(UnregisterClassA("WindowStatesTest", nullptr));
 }
 
 // ---------------------------------------------------------- the video driver

@@ -582,20 +582,20 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
 // sizing frame on either side and 2 px more), and the size message tells the
 // smaller client area: 1024 x 749 with the layer's frame (8 px sides and
 // bottom, a 31 px top), 1024 x 753 with Wine's thinner one. Under a window
-// manager the Linux layer limits it to the manager's work area, frame
-// included: the whole screen less openbox's frame (its default theme: 1 px
-// sides, 25 px top and bottom together), 1022 x 743.
+// manager the show tells what Windows would have made of the rectangle with
+// the manager's frame (openbox's default theme: 1 px sides, 25 px top and
+// bottom together; 1024 x 763), and the manager's work area, frame included,
+// follows as a resize: the whole screen less the frame, 1022 x 743.
 TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
     if (kTarget == Target::kFake) GTEST_SKIP() << "the fake has no screen to be limited to";
     if (kTarget == Target::kBrowser) GTEST_SKIP() << "the page grows to the window it is asked for";
     const char* manager = std::getenv("ORVANTH_WINDOW_MANAGER");
-    int width = 1024, height = 749;
+    std::vector<Expected> sizes = {size(SIZE_RESTORED, 1024, 749)};
     if (kTarget == Target::kWin32) {
-        height = 753;
+        sizes = {size(SIZE_RESTORED, 1024, 753)};
     } else if (manager != nullptr) {
         if (std::string(manager) != "openbox") GTEST_SKIP() << "no figures for " << manager;
-        width = 1022;
-        height = 743;
+        sizes = {size(SIZE_RESTORED, 1024, 763), size(SIZE_RESTORED, 1022, 743)};
     }
     RECT rect = {0, 0, 1024, 768};
     ASSERT_TRUE(AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0));
@@ -603,7 +603,7 @@ TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
     ASSERT_NE(hwnd, nullptr);
     ShowWindow(hwnd, SW_SHOW);
     pump(300);
-    EXPECT_TRUE(okSequence(received, {size(SIZE_RESTORED, width, height)}, {WM_SIZE}));
+    EXPECT_TRUE(okSequence(received, sizes, {WM_SIZE}));
 }
 
 TEST_F(Contract, MinimisedAndRestoredThroughTheSystemCommands) {
