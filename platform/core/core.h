@@ -16,8 +16,9 @@
 //     parameter before it returns, -1 refusing the window; a popup learns its
 //     size at once, a framed window when first shown; at most 16 windows
 // [X] ShowWindow: SW_HIDE, and every other command as a plain show; showing
-//     activates before the size is told, hiding deactivates; the screen
-//     saver question comes with the first show
+//     deactivates the window that was active, then activates before the
+//     size is told; hiding deactivates; the screen saver question comes
+//     with the first show
 // [X] AdjustWindowRectEx with the driver's frame
 // [X] Get/SetWindowLong(Ptr)A: GWLP_USERDATA only; the 32-bit forms keep a LONG
 // [X] DefWindowProcA: WM_CLOSE destroys, SC_CLOSE and Alt+F4 close, SC_MINIMIZE,

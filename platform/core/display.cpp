@@ -61,8 +61,12 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
         core.haveSwitchedMode = false;
         return driver().switchDisplayMode(nullptr);
     }
-    // A record too short for the fields read here is no mode at all.
-    if (mode->dmSize < offsetof(DEVMODEA, dmDisplayFlags)) return DISP_CHANGE_BADMODE;
+    // As Windows does: a record that gives no size is read whole (programs
+    // that never set dmSize rely on it), and one that ends before the
+    // display frequency, the last field read here, is no mode at all.
+    if (mode->dmSize != 0 && mode->dmSize < offsetof(DEVMODEA, dmICMMethod)) {
+        return DISP_CHANGE_BADMODE;
+    }
     if (!driver().startDisplay()) return DISP_CHANGE_FAILED;
     win32_core::DisplayModeRequest request = {};
     request.fields = mode->dmFields;

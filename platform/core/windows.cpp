@@ -276,6 +276,13 @@ BOOL ShowWindow(HWND hwnd, int showCommand) {
     if (!wasShown) {
         // Showing activates the window, before it learns its size, as on
         // Windows. Showing again after a hide changes no size and tells none.
+        // The window that had the activation hears that it lost it first;
+        // the driver's own word of the focus moving comes later and then
+        // changes nothing.
+        for (WindowRecord* other : state().windows) {
+            if (other != nullptr && other != window && other->active) setActive(other, false);
+        }
+        if (windowFromHandle(hwnd) != window) return wasShown;
         setActive(window, true);
         if (windowFromHandle(hwnd) == window && !window->sizeReported) reportSize(window);
         if (windowFromHandle(hwnd) == window) askForScreenSaver(window);

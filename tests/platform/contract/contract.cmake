@@ -28,7 +28,11 @@ else()
   set_tests_properties(contract_fake PROPERTIES TIMEOUT 60 LABELS "contract")
 
   add_executable(contract_linux ${ORVANTH_CONTRACT_SOURCE})
-  target_link_libraries(contract_linux PRIVATE orvanth_platform_sdl GTest::gtest_main)
+  # SDL itself too: the suite asks it whether the cursor shows.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(ORVANTH_CONTRACT_SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  target_link_libraries(contract_linux PRIVATE orvanth_platform_sdl PkgConfig::ORVANTH_CONTRACT_SDL2
+                        GTest::gtest_main)
   orvanth_display_test(contract_linux 1024x768
     ${ORVANTH_CONTRACT_DIR}/run_contract.sh $<TARGET_FILE:contract_linux>)
   set_tests_properties(contract_linux PROPERTIES TIMEOUT ${ORVANTH_CONTRACT_TIMEOUT}

@@ -11,14 +11,24 @@
 // behaviour, the documented behaviour is the contract.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/win32.h"
+
+#ifdef ORVANTH_CONTRACT_FAKE
+#include "platform/fake/fake_platform.h"
+#endif
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__) && !defined(ORVANTH_CONTRACT_FAKE)
+#include <SDL.h>
+#endif
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -49,6 +59,11 @@ struct Received {
 };
 
 std::vector<Received> received;
+// The creation record of the last WM_CREATE, its texts copied while they
+// are sure to be alive.
+CREATESTRUCTA createdWith;
+std::string createdName;
+std::string createdClass;
 // What the procedure answers WM_SYSCOMMAND SC_SCREENSAVE with; -1 passes it on.
 LRESULT screenSaverAnswer = -1;
 
@@ -78,6 +93,14 @@ bool watched(UINT message) {
 
 LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (watched(message)) received.push_back({hwnd, message, wParam, lParam});
+    if (message == WM_CREATE) {
+        createdWith = *reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        createdName = createdWith.lpszName != nullptr ? createdWith.lpszName : "<null>";
+        // A class named by its atom has no text to copy.
+        createdClass = reinterpret_cast<std::uintptr_t>(createdWith.lpszClass) >= 0x10000
+                           ? createdWith.lpszClass
+                           : "<atom>";
+    }
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SCREENSAVE && screenSaverAnswer >= 0) {
         return screenSaverAnswer;
     }
@@ -385,6 +408,13 @@ protected:
         received.clear();
         return hwnd;
     }
+    // A framed 400 x 300 window at (x, 0), shown and given time to settle.
+    HWND shownFramed(int x) {
+        HWND hwnd = create(WS_OVERLAPPEDWINDOW, x, 0, 400, 300);
+        ShowWindow(hwnd, SW_SHOW);
+        pump(500);
+        return hwnd;
+    }
     void forget(HWND hwnd) {
         for (HWND& w : windows_)
             if (w == hwnd) w = nullptr;
@@ -400,6 +430,64 @@ protected:
 #define REQUIRE_USER()                                                                \
     do {                                                                              \
         if (!needUser()) GTEST_SKIP() << "needs a display and the input agent";      \
+    } while (0)
+
+// The user's hand over the shown popup, in client coordinates: the input
+// agent on a display; on the fake, the platform's own input into the queue
+// (the core merges and reserves there exactly as for a driver's input).
+bool haveHand() { return kTarget == Target::kFake || user().present(); }
+
+void userMove(HWND hwnd, int x, int y) {
+#ifdef ORVANTH_CONTRACT_FAKE
+    fake::queueMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+#else
+    (void)hwnd;
+    user().act("move " + std::to_string(kPopupX + x) + " " + std::to_string(kPopupY + y));
+#endif
+}
+
+void userKey(HWND hwnd, UINT vk, const char* keyName) {
+#ifdef ORVANTH_CONTRACT_FAKE
+    (void)keyName;
+    fake::queueMessage(hwnd, WM_KEYDOWN, vk, keyBits(false, false));
+    fake::queueMessage(hwnd, WM_KEYUP, vk, keyBits(true, true));
+#else
+    (void)hwnd;
+    (void)vk;
+    user().act(std::string("key ") + keyName);
+#endif
+}
+
+#define REQUIRE_HAND()                                                              \
+    do {                                                                            \
+        if (!haveHand()) GTEST_SKIP() << "needs a display and the input agent";    \
+    } while (0)
+
+// Wine lets a queue grow without the limit Windows documents.
+bool underWine() {
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+// How many posts one queue takes before refusing: Windows' documented
+// default (USERPostMessageLimit, 10,000), and the core's share of its ring
+// (1,024 of 1,280: the rest is input's reserve). 0: no limit (Wine).
+std::size_t postsShare() {
+    if (kTarget == Target::kWin32) return underWine() ? 0 : 10000;
+    return 1024;
+}
+
+// Cases in which the focus moves from one window to another.
+#define REQUIRE_FOCUS_MOVES()                                                                  \
+    do {                                                                                       \
+        if (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) \
+            GTEST_SKIP() << "on X11 only a window manager moves the focus to a new window";   \
+        if (kTarget == Target::kBrowser)                                                       \
+            GTEST_SKIP() << "the page's windows share the page's focus";                       \
     } while (0)
 
 // ------------------------------------------------------------------- classes
@@ -492,51 +580,30 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
 // A framed window asked larger than the 1024 x 768 screen the suite runs on
 // is limited to the largest tracking size (SM_CYMAXTRACK: the screen, a
 // sizing frame on either side and 2 px more), and the size message tells the
-// smaller client area: 1024 x 749 with the layer's frame, 1024 x 753 with
-// Wine's thinner one. Under a window manager the Linux layer limits it to the
-// manager's work area, frame included, and says so after the show.
+// smaller client area: 1024 x 749 with the layer's frame (8 px sides and
+// bottom, a 31 px top), 1024 x 753 with Wine's thinner one. Under a window
+// manager the show tells what Windows would have made of the rectangle with
+// the manager's frame (openbox's default theme: 1 px sides, 25 px top and
+// bottom together; 1024 x 763), and the manager's work area, frame included,
+// follows as a resize: the whole screen less the frame, 1022 x 743.
 TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
     if (kTarget == Target::kFake) GTEST_SKIP() << "the fake has no screen to be limited to";
     if (kTarget == Target::kBrowser) GTEST_SKIP() << "the page grows to the window it is asked for";
-    const bool managed =
-        kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") != nullptr;
-    RECT frame = {0, 0, 0, 0};
-    ASSERT_TRUE(AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0));
-    const int sides = frame.right - frame.left;
-    const int topAndBottom = frame.bottom - frame.top;
-    // Windows' own limit, the largest tracking size: the screen, its sizing
-    // frame on either side and 2 px more on each.
-    const int trackingWidth = 1024 + 4 + 2 * (managed ? 8 : frame.right);
-    const int trackingHeight = 768 + 4 + 2 * (managed ? 8 : frame.bottom);
-    const int mostWidth = managed ? 1024 : trackingWidth;
-    const int mostHeight = managed ? 768 : trackingHeight;
+    const char* manager = std::getenv("ORVANTH_WINDOW_MANAGER");
+    std::vector<Expected> sizes = {size(SIZE_RESTORED, 1024, 749)};
+    if (kTarget == Target::kWin32) {
+        sizes = {size(SIZE_RESTORED, 1024, 753)};
+    } else if (manager != nullptr) {
+        if (std::string(manager) != "openbox") GTEST_SKIP() << "no figures for " << manager;
+        sizes = {size(SIZE_RESTORED, 1024, 763), size(SIZE_RESTORED, 1022, 743)};
+    }
     RECT rect = {0, 0, 1024, 768};
     ASSERT_TRUE(AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0));
-    const int outerWidth = rect.right - rect.left;
-    const int outerHeight = rect.bottom - rect.top;
-    HWND hwnd = create(WS_OVERLAPPEDWINDOW, 0, 0, outerWidth, outerHeight);
+    HWND hwnd = create(WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
     ASSERT_NE(hwnd, nullptr);
     ShowWindow(hwnd, SW_SHOW);
     pump(300);
-    const int width = (outerWidth < mostWidth ? outerWidth : mostWidth) - sides;
-    const int height = (outerHeight < mostHeight ? outerHeight : mostHeight) - topAndBottom;
-    EXPECT_LT(height, 768);
-    if (kTarget == Target::kLinuxLayer && !managed) {
-        EXPECT_EQ(width, 1024);
-        EXPECT_EQ(height, 749);
-    }
-    if (!managed) {
-        EXPECT_TRUE(okSequence(received, {size(SIZE_RESTORED, width, height)}, {WM_SIZE}));
-        return;
-    }
-    // The show tells what Windows would have made of the rectangle; the
-    // manager's smaller size follows, as a resize after the show.
-    const int windowsWidth = (outerWidth < trackingWidth ? outerWidth : trackingWidth) - sides;
-    const int windowsHeight = (outerHeight < trackingHeight ? outerHeight : trackingHeight) - topAndBottom;
-    EXPECT_TRUE(okSequence(received,
-                           {size(SIZE_RESTORED, windowsWidth, windowsHeight),
-                            size(SIZE_RESTORED, width, height)},
-                           {WM_SIZE}));
+    EXPECT_TRUE(okSequence(received, sizes, {WM_SIZE}));
 }
 
 TEST_F(Contract, MinimisedAndRestoredThroughTheSystemCommands) {
@@ -555,6 +622,17 @@ TEST_F(Contract, MinimisedAndRestoredThroughTheSystemCommands) {
     pump(600);
     EXPECT_TRUE(okSequence(received, {msgW(WM_SYSCOMMAND, SC_MINIMIZE), msgW(WM_SIZE, SIZE_MINIMIZED)},
                            {WM_SIZE, WM_SYSCOMMAND}));
+    // Hidden and shown again it stays minimised, and nothing tells a size.
+    // Not yet in the Linux layer: there the manager keeps a minimised window
+    // it is asked to hide, and the restore after that tells no size.
+    if (kTarget != Target::kLinuxLayer) {
+        received.clear();
+        ShowWindow(hwnd, SW_HIDE);
+        pump(300);
+        ShowWindow(hwnd, SW_SHOW);
+        pump(600);
+        EXPECT_TRUE(okSequence(received, {}, {WM_SIZE}));
+    }
     received.clear();
     PostMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     pump(600);
@@ -787,23 +865,16 @@ TEST_F(Contract, AutoRepeatSendsKeyDownsWithTheWasDownBit) {
 // release to the window that has the focus then.
 TEST_F(Contract, AKeyHeldWhileTheFocusMovesIsReleasedOnlyInTheLinuxLayer) {
     REQUIRE_USER();
-    if (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) {
-        GTEST_SKIP() << "on X11 only a window manager moves the focus to a new window";
-    }
-    if (kTarget == Target::kBrowser) GTEST_SKIP() << "the page's windows share the page's focus";
-    HWND first = create(WS_OVERLAPPEDWINDOW, 0, 0, 400, 300);
+    REQUIRE_FOCUS_MOVES();
+    HWND first = shownFramed(0);
     ASSERT_NE(first, nullptr);
-    ShowWindow(first, SW_SHOW);
-    pump(400);
     user().act("move 200 150");
     pump(100);
     received.clear();
     user().act("keydown Right");
     pump(200);
-    HWND second = create(WS_OVERLAPPEDWINDOW, 450, 0, 400, 300);
+    HWND second = shownFramed(450);
     ASSERT_NE(second, nullptr);
-    ShowWindow(second, SW_SHOW);
-    pump(500);
     user().act("keyup Right");
     pump(300);
     std::vector<Received> ofFirst;
@@ -879,6 +950,378 @@ TEST_F(Contract, MovesAreCoalescedAndKeysAreNeverLost) {
     int moves = 0;
     for (const Received& r : received) moves += r.message == WM_MOUSEMOVE ? 1 : 0;
     EXPECT_LE(moves, 20) << "the moves were not coalesced";
+}
+
+// --------------------------------------------------------- the queue's limits
+
+TEST_F(Contract, EachQueueTakesItsShareOfPostsOverAndOverAgain) {
+    HWND hwnd = create(WS_POPUP, 0, 0, 50, 50);
+    ASSERT_NE(hwnd, nullptr);
+    pump(50);
+    const std::size_t share = postsShare();
+    const std::size_t count = share != 0 ? share : 10000;
+    // Filled and drained several times over, the ring's start goes round
+    // it: every round must come out whole and in order.
+    constexpr std::size_t kRounds = 4;
+    for (const bool thread : {false, true}) {
+        SCOPED_TRACE(thread ? "the thread's queue" : "a window's queue");
+        HWND postTo = thread ? nullptr : hwnd;
+        HWND takeFrom = thread ? reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) : hwnd;
+        for (std::size_t round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            for (std::size_t i = 0; i < count; ++i) {
+                ASSERT_TRUE(PostMessageA(postTo, WM_USER + 9, round * count + i, 0))
+                    << "post " << i + 1 << " of " << count;
+            }
+            if (share != 0) {
+                // Input's reserve is no room for posts: none of many more is taken.
+                int refused = 0;
+                for (int i = 0; i < 300; ++i) refused += PostMessageA(postTo, WM_USER + 9, 0, 0) ? 0 : 1;
+                EXPECT_EQ(refused, 300) << "posts beyond the share of " << share;
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                MSG msg;
+                ASSERT_TRUE(PeekMessageA(&msg, takeFrom, WM_USER + 9, WM_USER + 9, PM_REMOVE))
+                    << "message " << i + 1 << " of " << count;
+                ASSERT_EQ(msg.wParam, static_cast<WPARAM>(round * count + i));
+            }
+            MSG msg;
+            EXPECT_FALSE(PeekMessageA(&msg, takeFrom, WM_USER + 9, WM_USER + 9, PM_REMOVE));
+        }
+    }
+}
+
+TEST_F(Contract, InputArrivesIntoAQueueFullOfPosts) {
+    REQUIRE_HAND();
+    HWND hwnd = shownPopup();
+    userMove(hwnd, 100, 75);
+    pump(200);
+    received.clear();
+    std::size_t accepted = 0;
+    while (accepted < 20000 && PostMessageA(hwnd, WM_USER + 7, accepted, 0)) ++accepted;
+    if (postsShare() != 0) {
+        ASSERT_EQ(accepted, postsShare());
+    }
+    // Windows keeps input apart from posts; the core gives it a reserve.
+    userKey(hwnd, VK_RIGHT, "Right");
+    userMove(hwnd, 120, 80);
+    pump(300);
+    EXPECT_TRUE(okSequence(received,
+                           {with(msg(WM_USER + 7), kRepeated), keyDown(VK_RIGHT), keyUp(VK_RIGHT),
+                            mouseMove(0, 120, 80)},
+                           {WM_USER + 7, WM_KEYDOWN, WM_KEYUP, WM_MOUSEMOVE}));
+    std::size_t posts = 0;
+    for (const Received& r : received) posts += r.message == WM_USER + 7 ? 1 : 0;
+    EXPECT_EQ(posts, accepted);
+}
+
+// One step of the user's, in the popup's client coordinates; no key: a move.
+struct Step {
+    int x, y;
+    UINT vk = 0;
+    const char* key = nullptr;
+};
+
+TEST_F(Contract, MovesWaitingAtTheEndAreMergedIntoTheLatest) {
+    REQUIRE_HAND();
+    HWND hwnd = shownPopup();
+    const Step right = {0, 0, VK_RIGHT, "Right"};
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<Expected> expected;
+    };
+    const Case cases[] = {
+        {"moves alone", {{10, 10}, {20, 20}, {30, 30}}, {mouseMove(0, 30, 30)}},
+        {"moves behind a key", {right, {10, 10}, {30, 30}},
+         {keyDown(VK_RIGHT), keyUp(VK_RIGHT), mouseMove(0, 30, 30)}},
+        // A move is not merged across other input.
+        {"a key between moves", {{10, 10}, right, {20, 20}, {30, 30}},
+         {mouseMove(0, 10, 10), keyDown(VK_RIGHT), keyUp(VK_RIGHT), mouseMove(0, 30, 30)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        userMove(hwnd, 5, 5);
+        pump(200);
+        received.clear();
+        // The queue is not read between the steps.
+        for (const Step& step : c.steps) {
+            if (step.key != nullptr) {
+                userKey(hwnd, step.vk, step.key);
+            } else {
+                userMove(hwnd, step.x, step.y);
+            }
+        }
+        pump(300);
+        EXPECT_TRUE(okSequence(received, c.expected, {WM_MOUSEMOVE, WM_KEYDOWN, WM_KEYUP}));
+    }
+}
+
+#ifdef ORVANTH_CONTRACT_FAKE
+// The fake's user acts inside the wait, so the wait is seen to happen.
+TEST_F(Contract, WaitMessageWaitsForSomethingNewerThanTheLastLook) {
+    HWND hwnd = create(WS_POPUP, 0, 0, 50, 50);
+    ASSERT_NE(hwnd, nullptr);
+    pump(20);
+    // A message already looked at does not end the wait, as Windows documents.
+    ASSERT_TRUE(PostMessageA(hwnd, WM_USER + 1, 0, 0));
+    MSG looked;
+    ASSERT_TRUE(PeekMessageA(&looked, hwnd, 0, 0, PM_NOREMOVE));
+    int waits = 0;
+    fake::setWaitMessageAction([&] {
+        ++waits;
+        fake::queueMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(7, 8));
+    });
+    EXPECT_TRUE(WaitMessage());
+    fake::setWaitMessageAction(nullptr);
+    EXPECT_EQ(waits, 1) << "WaitMessage returned without waiting";
+    received.clear();
+    pump(20);
+    EXPECT_TRUE(okSequence(received, {msg(WM_USER + 1), mouseMove(0, 7, 8)}));
+}
+#elif !defined(__EMSCRIPTEN__)
+// Another thread acts once the waiter says it is about to wait; whenever
+// WaitMessage returns before that, something new must have been queued.
+TEST_F(Contract, WaitMessageWaitsUntilSomethingArrives) {
+    REQUIRE_USER();
+    HWND hwnd = shownPopup();
+    userMove(hwnd, 50, 50);
+    pump(300);
+    received.clear();
+    std::atomic<bool> waiting{false}, acting{false}, abandon{false};
+    std::thread other([&] {
+        while (!waiting.load() && !abandon.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (abandon.load()) return;
+        acting.store(true);
+        // Windows takes a post from any thread; the core belongs to one, so
+        // there the user moves the mouse instead.
+        if (kTarget == Target::kWin32) {
+            PostMessageA(hwnd, WM_USER + 2, 0, 0);
+        } else {
+            userMove(hwnd, 60, 60);
+        }
+    });
+    bool ok = true;
+    for (int wakes = 0; wakes < 100 && ok; ++wakes) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        waiting.store(true);
+        ok = WaitMessage() != FALSE;
+        if (acting.load()) break;
+        // Woken before the other thread acted: something new must be there.
+        ok = ok && PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }
+    abandon.store(true);
+    other.join();
+    ASSERT_TRUE(ok) << "WaitMessage returned with nothing new queued";
+    EXPECT_TRUE(acting.load());
+    pump(300);
+    if (kTarget == Target::kWin32) {
+        EXPECT_TRUE(okSequence(received, {msg(WM_USER + 2)}, {WM_USER + 2}));
+    } else {
+        EXPECT_TRUE(okSequence(received, {mouseMove(0, 60, 60)}, {WM_MOUSEMOVE}));
+    }
+}
+#endif
+
+TEST_F(Contract, NothingOfADestroyedWindowIsDelivered) {
+    HWND gone = shownPopup();
+    ASSERT_NE(gone, nullptr);
+    HWND stays = create(WS_POPUP, 600, 500, 50, 50);
+    ASSERT_NE(stays, nullptr);
+    pump(50);
+    EXPECT_TRUE(PostMessageA(gone, WM_USER + 1, 1, 0));
+    EXPECT_TRUE(PostMessageA(stays, WM_USER + 2, 2, 0));
+    EXPECT_TRUE(PostMessageA(gone, WM_USER + 3, 3, 0));
+    // The user's input for it too, not yet taken.
+    if (haveHand()) {
+        userMove(gone, 50, 50);
+        userKey(gone, VK_RIGHT, "Right");
+    }
+    ASSERT_TRUE(DestroyWindow(gone));
+    forget(gone);
+    EXPECT_FALSE(PostMessageA(gone, WM_USER + 4, 4, 0));
+    // A window made in its place starts with an empty queue.
+    HWND next = create(WS_POPUP, kPopupX, kPopupY, kPopupWidth, kPopupHeight);
+    ASSERT_NE(next, nullptr);
+    received.clear();
+    pump(300);
+    for (const Received& r : received) {
+        EXPECT_NE(r.hwnd, gone) << name(r.message);
+        EXPECT_NE(r.hwnd, next) << name(r.message);
+    }
+    EXPECT_TRUE(okSequence(received, {msgW(WM_USER + 2, 2)}, {WM_USER + 1, WM_USER + 2, WM_USER + 3,
+                                                              WM_USER + 4, WM_MOUSEMOVE, WM_KEYDOWN,
+                                                              WM_KEYUP}));
+}
+
+// ---------------------------------------------------------------- activation
+
+TEST_F(Contract, HidingAWindowNeverShownSendsNothing) {
+    for (const DWORD style : {DWORD{WS_POPUP}, DWORD{WS_OVERLAPPEDWINDOW}}) {
+        SCOPED_TRACE(style == WS_POPUP ? "popup" : "framed");
+        HWND hwnd = create(style, 0, 0, 200, 150);
+        ASSERT_NE(hwnd, nullptr);
+        pump(100);
+        received.clear();
+        EXPECT_FALSE(ShowWindow(hwnd, SW_HIDE)) << "it was not visible";
+        pump(200);
+        EXPECT_TRUE(okSequence(received, {}, {WM_ACTIVATE, WM_SIZE, WM_SYSCOMMAND}));
+    }
+}
+
+TEST_F(Contract, ASecondWindowShownTakesTheActivation) {
+    REQUIRE_FOCUS_MOVES();
+    HWND first = shownFramed(0);
+    ASSERT_NE(first, nullptr);
+    received.clear();
+    HWND second = shownFramed(450);
+    ASSERT_NE(second, nullptr);
+    // The one losing it hears first, then the one gaining it.
+    EXPECT_TRUE(okSequence(received,
+                           {msgW(WM_ACTIVATE, WA_INACTIVE, 0xFFFF), msgW(WM_ACTIVATE, WA_ACTIVE, 0xFFFF)},
+                           {WM_ACTIVATE}));
+    std::vector<HWND> order;
+    for (const Received& r : received)
+        if (r.message == WM_ACTIVATE) order.push_back(r.hwnd);
+    EXPECT_EQ(order, (std::vector<HWND>{first, second}));
+    received.clear();
+    ShowWindow(second, SW_HIDE);
+    pump(500);
+    // Hidden, it gives the activation up (to the first, which the platform decides).
+    std::vector<Received> ofSecond;
+    for (const Received& r : received)
+        if (r.hwnd == second) ofSecond.push_back(r);
+    EXPECT_TRUE(okSequence(ofSecond, {msgW(WM_ACTIVATE, WA_INACTIVE, 0xFFFF)}, {WM_ACTIVATE}));
+}
+
+// --------------------------------------------------------- the mouse's edges
+
+TEST_F(Contract, TheClientAreaEndsAtItsLastColumnAndRow) {
+    REQUIRE_USER();
+    HWND hwnd = shownPopup();
+    struct Point {
+        int x, y;
+        bool inside;
+    };
+    // Both axes at 0, at the size less one and at the size (200 x 150).
+    const Point points[] = {
+        {0, 75, true},   {-1, 75, false},  {199, 75, true}, {200, 75, false},
+        {100, 0, true},  {100, -1, false}, {100, 149, true}, {100, 150, false},
+        {0, 0, true},    {199, 149, true},
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+        userMove(hwnd, 100, 75);
+        pump(150);
+        received.clear();
+        userMove(hwnd, p.x, p.y);
+        pump(200);
+        if (p.inside) {
+            EXPECT_TRUE(okSequence(received, {mouseMove(0, p.x, p.y)}, {WM_MOUSEMOVE}));
+        } else {
+            EXPECT_TRUE(okSequence(received, {}, {WM_MOUSEMOVE}));
+        }
+    }
+}
+
+// Whether the cursor shows, where the suite can see it.
+int cursorShown() {
+#if defined(_WIN32)
+    CURSORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetCursorInfo(&info)) return -1;
+    return (info.flags & CURSOR_SHOWING) != 0 ? 1 : 0;
+#elif defined(__EMSCRIPTEN__) || defined(ORVANTH_CONTRACT_FAKE)
+    return -1;
+#else
+    return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE ? 1 : 0;
+#endif
+}
+
+TEST_F(Contract, TheCursorShowsWhileItsCounterIsAtLeastZero) {
+    shownPopup();
+    struct CursorStep {
+        BOOL show;
+        int counter;
+    };
+    // From 0: down to -1, back up through 0 to 1, and back to 0.
+    const CursorStep steps[] = {{FALSE, -1}, {TRUE, 0}, {TRUE, 1}, {FALSE, 0}, {FALSE, -1}, {TRUE, 0}};
+    for (const CursorStep& step : steps) {
+        SCOPED_TRACE("counter " + std::to_string(step.counter));
+        EXPECT_EQ(ShowCursor(step.show), step.counter);
+        const int shown = cursorShown();
+        if (shown >= 0) {
+            EXPECT_EQ(shown, step.counter >= 0 ? 1 : 0);
+        }
+    }
+}
+
+// -------------------------------------------------------- the creation record
+
+TEST_F(Contract, WMCreateCarriesEveryFieldOfTheCall) {
+    HWND owner = create(WS_POPUP, 0, 0, 50, 50);
+    ASSERT_NE(owner, nullptr);
+    static int creationParameter;
+#ifdef _WIN32
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+#else
+    static char module;
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(&module);
+#endif
+    createdWith = CREATESTRUCTA{};
+    // Every number different, so that no field can pass for another.
+    const DWORD style = WS_POPUP | WS_CLIPSIBLINGS;
+    const DWORD exStyle = WS_EX_TOPMOST;
+    HWND hwnd = CreateWindowExA(exStyle, kClassName, "Creation record", style, 123, 45, 210, 160,
+                                owner, nullptr, instance, &creationParameter);
+    ASSERT_NE(hwnd, nullptr);
+    DestroyWindow(hwnd);
+    EXPECT_EQ(createdWith.lpCreateParams, static_cast<void*>(&creationParameter));
+    EXPECT_EQ(createdWith.hInstance, instance);
+    // A top-level window's menu must be a real one; none here.
+    EXPECT_EQ(createdWith.hMenu, nullptr);
+    EXPECT_EQ(createdWith.hwndParent, owner);
+    EXPECT_EQ(createdWith.cy, 160);
+    EXPECT_EQ(createdWith.cx, 210);
+    EXPECT_EQ(createdWith.y, 45);
+    EXPECT_EQ(createdWith.x, 123);
+    EXPECT_EQ(static_cast<DWORD>(createdWith.style), style);
+    EXPECT_EQ(createdName, "Creation record");
+    EXPECT_EQ(createdClass, kClassName);
+    EXPECT_EQ(createdWith.dwExStyle, exStyle);
+}
+
+// Windows reads a record of no size whole, and refuses one that ends before
+// the display frequency (the first DEVMODE's end, 124 bytes).
+TEST_F(Contract, ADisplayModeRecordIsReadAsFarAsItsSizeSays) {
+    struct Case {
+        std::size_t dmSize;
+        LONG result;
+    };
+    const Case cases[] = {
+        {0, DISP_CHANGE_SUCCESSFUL},
+        {offsetof(DEVMODEA, dmFields), DISP_CHANGE_BADMODE},
+        {offsetof(DEVMODEA, dmDisplayFlags), DISP_CHANGE_BADMODE},
+        {offsetof(DEVMODEA, dmICMMethod) - 1, DISP_CHANGE_BADMODE},
+        {offsetof(DEVMODEA, dmICMMethod), DISP_CHANGE_SUCCESSFUL},
+        {sizeof(DEVMODEA), DISP_CHANGE_SUCCESSFUL},
+    };
+    ASSERT_EQ(offsetof(DEVMODEA, dmICMMethod), 124u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dmSize " + std::to_string(c.dmSize));
+        // The browser switches only right after the user's key or click.
+        if (kTarget == Target::kBrowser && c.result == DISP_CHANGE_SUCCESSFUL) continue;
+        // The one mode of the 1024 x 768 screen the suite runs on.
+        DEVMODEA mode = {};
+        mode.dmSize = static_cast<WORD>(c.dmSize);
+        mode.dmPelsWidth = 1024;
+        mode.dmPelsHeight = 768;
+        mode.dmBitsPerPel = 32;
+        mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+        EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), c.result);
+        EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+    }
 }
 
 }  // namespace
