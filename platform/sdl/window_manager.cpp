@@ -412,8 +412,11 @@ void waitUntilWithdrawn(SDL_Window* sdlWindow) {
         const int status =
             XGetWindowProperty(display, info.info.x11.window, wmState, 0, 1, False, wmState,
                                &type, &format, &count, &after, &data);
+        // Only a window the manager still shows is held: an iconic one is
+        // mapped again by the manager itself when it is shown (ICCCM), and
+        // some managers never withdraw an iconic window that is hidden.
         const bool held = status == Success && type == wmState && format == 32 && count >= 1 &&
-                          data != nullptr && *reinterpret_cast<const long*>(data) != WithdrawnState;
+                          data != nullptr && *reinterpret_cast<const long*>(data) == NormalState;
         if (data != nullptr) XFree(data);
         if (!held) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -623,8 +623,8 @@ TEST_F(Contract, MinimisedAndRestoredThroughTheSystemCommands) {
     EXPECT_TRUE(okSequence(received, {msgW(WM_SYSCOMMAND, SC_MINIMIZE), msgW(WM_SIZE, SIZE_MINIMIZED)},
                            {WM_SIZE, WM_SYSCOMMAND}));
     // Hidden and shown again it stays minimised, and nothing tells a size.
-    // Not yet in the Linux layer: there the manager keeps a minimised window
-    // it is asked to hide, and the restore after that tells no size.
+    // Not yet in the Linux layer: there showing the hidden window maps it,
+    // and the manager takes a map as the end of the minimise.
     if (kTarget != Target::kLinuxLayer) {
         received.clear();
         ShowWindow(hwnd, SW_HIDE);
