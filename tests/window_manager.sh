@@ -16,9 +16,16 @@ start)
     manager=$3
     case "$manager" in
     openbox) command=(openbox --sm-disable) ;;
+    # xfwm4 reads its settings from xfconfd, which D-Bus starts on the
+    # session bus: a bus of its own, ended with it. Without a compositor, as
+    # on a desktop without GL, and with no accessibility bus beside it.
+    xfwm4) command=(env NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=off
+        --sm-client-disable) ;;
     *) command=("$manager") ;;
     esac
-    "${command[@]}" >/dev/null 2>&1 &
+    # In a process group of its own, so that the stop ends what it started
+    # (a session bus and the services it activated) and nothing else.
+    setsid "${command[@]}" >/dev/null 2>&1 &
     pid=$!
     echo "$pid" >"$state.wm"
     # A manager has taken the screen when the root names its check window and
@@ -40,7 +47,7 @@ start)
     ;;
 stop)
     [ -f "$state.wm" ] || exit 0
-    kill "$(cat "$state.wm")" 2>/dev/null
+    kill -- "-$(cat "$state.wm")" 2>/dev/null
     rm -f "$state.wm"
     exit 0
     ;;
