@@ -95,6 +95,8 @@ struct ManagerState {
     // Its frame around a decorated window: [0] fixed size, [1] sizable.
     bool frameKnown[2];
     window_frame::Frame frames[2];
+    // It left a frame request unanswered: it is not asked again.
+    bool untold;
 };
 
 // Where an SDL window goes for a framed or plain window asked for at an outer

@@ -441,6 +441,41 @@ def scenario_managed_minimised_idle(s):
     s.quit(win)
 
 
+def scenario_managed_drag(s):
+    """A drag that starts in the scene and passes over the title bar with the
+    button held turns the scene and leaves the window where it is: the drag
+    is the program's until the button is let go. The title bar still moves
+    the window after it."""
+    win = start(s, "No")
+    settle()
+    place = s.launcher.outer_rect(win)
+    before = s.screenshot("before-drag", win)
+    x, y, w, _ = s.client(win)
+    _, top, _, _ = s.launcher.frame(win)
+    title = (x + w // 2, y - top // 2)
+    path = [(x + w // 2, y + 400 - 50 * i) for i in range(8)] + [title, (x + w // 2 + 100, y + 200)]
+    run("xdotool", "mousemove", str(path[0][0]), str(path[0][1]))
+    run("xdotool", "mousedown", "1")
+    for px, py in path[1:]:
+        time.sleep(0.05)
+        run("xdotool", "mousemove", str(px), str(py))
+    run("xdotool", "mouseup", "1")
+    settle()
+    check(s.launcher.outer_rect(win) == place,
+          f"the drag moved the window from {place} to {s.launcher.outer_rect(win)}")
+    turned = s.screenshot("turned", win)
+    changed = turned.differing(before, SCENE)
+    check(changed > 1000, f"the drag turned nothing: {changed} pixels of the scene changed")
+    run("xdotool", "mousemove", str(title[0]), str(title[1]))
+    run("xdotool", "mousedown", "1")
+    for step in range(1, 5):
+        time.sleep(0.05)
+        run("xdotool", "mousemove", str(title[0] - 40 * step), str(title[1] + 30 * step))
+    run("xdotool", "mouseup", "1")
+    wait_until("the title bar to move the window", lambda: s.launcher.outer_rect(win) != place)
+    s.quit(win)
+
+
 def scenario_managed_signals(s):
     """SIGTERM, as a session's end sends it, closes the program as its close
     button does: from the fullscreen window, display mode and all."""
@@ -496,8 +531,11 @@ SCENARIOS = {
     "toggle": (scenario_toggle, "1024x768"),
     "fullscreen_start": (scenario_fullscreen_start, "1024x768"),
     "refused_mode": (scenario_refused_mode, "1280x1024"),
-    "managed_windowed": (scenario_managed_windowed, "1024x768", "openbox", "icewm", "xfwm4"),
-    "managed_toggle": (scenario_managed_toggle, "1024x768", "openbox", "icewm", "xfwm4"),
+    "managed_windowed": (scenario_managed_windowed, "1024x768", "openbox", "icewm", "xfwm4",
+                         "fluxbox"),
+    "managed_toggle": (scenario_managed_toggle, "1024x768", "openbox", "icewm", "xfwm4",
+                       "fluxbox"),
+    "managed_drag": (scenario_managed_drag, "1024x768", "openbox", "fluxbox"),
     "managed_signals": (scenario_managed_signals, "1024x768", "openbox"),
     "managed_signal_at_question": (scenario_managed_signal_at_question, "1024x768", "openbox"),
     "managed_minimised_idle": (scenario_managed_minimised_idle, "1024x768", "xfwm4"),
