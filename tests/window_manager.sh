@@ -14,11 +14,28 @@ export DISPLAY=":$n"
 case "$action" in
 start)
     manager=$3
+    ready=()
     case "$manager" in
     openbox) command=(openbox --sm-disable) ;;
+    # xfwm4 reads its settings from xfconfd, which D-Bus starts on the
+    # session bus: a bus of its own, ended with it. Without a compositor, as
+    # on a desktop without GL, and with no accessibility bus beside it.
+    xfwm4) command=(env NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=off
+        --sm-client-disable) ;;
+    # fluxbox lists the frame request but never answers it; its style's
+    # wallpaper needs a viewer that is not there, and the message box that
+    # says so would stand on the screen: the tests' own settings set none.
+    fluxbox)
+        mkdir -p "$state.fluxbox"
+        printf 'background: none\n' >"$state.fluxbox/overlay"
+        printf 'session.styleOverlay: %s\n' "$state.fluxbox/overlay" >"$state.fluxbox/init"
+        command=(fluxbox -rc "$state.fluxbox/init")
+        ready=(--unanswered-frames) ;;
     *) command=("$manager") ;;
     esac
-    "${command[@]}" >/dev/null 2>&1 &
+    # In a process group of its own, so that the stop ends what it started
+    # (a session bus and the services it activated) and nothing else.
+    setsid "${command[@]}" >/dev/null 2>&1 &
     pid=$!
     echo "$pid" >"$state.wm"
     # A manager has taken the screen when the root names its check window and
@@ -29,7 +46,7 @@ start)
             xprop -root _NET_SUPPORTED 2>/dev/null | grep -q "_NET_"; then
             # ...and it acts on what windows ask, as a desktop's manager
             # does by the time a user starts a program.
-            python3 "$(dirname "${BASH_SOURCE[0]}")/wm_ready.py" 60 && exit 0
+            python3 "$(dirname "${BASH_SOURCE[0]}")/wm_ready.py" "${ready[@]}" 60 && exit 0
             break
         fi
         kill -0 "$pid" 2>/dev/null || break
@@ -40,8 +57,8 @@ start)
     ;;
 stop)
     [ -f "$state.wm" ] || exit 0
-    kill "$(cat "$state.wm")" 2>/dev/null
-    rm -f "$state.wm"
+    kill -- "-$(cat "$state.wm")" 2>/dev/null
+    rm -rf "$state.wm" "$state.fluxbox"
     exit 0
     ;;
 esac

@@ -2,7 +2,7 @@
 """Waits until the window manager on DISPLAY manages windows, as a desktop's
 manager does long before a user starts a program.
 
-    wm_ready.py [SECONDS]
+    wm_ready.py [--unanswered-frames] [SECONDS]
 
 A manager names itself on the root window early in its start, but may not
 yet act on what clients ask: openbox, started for the first time on a new
@@ -10,7 +10,9 @@ system, lets the first requests go unanswered. Here a probe window asks for
 its frame (_NET_REQUEST_FRAME_EXTENTS, asked again until answered) and is
 then mapped until the manager has taken it (WM_STATE Normal) and withdrawn
 again until the manager has let it go. Exits 0 when all that happened within
-SECONDS (default 60), 1 otherwise, saying what did not.
+SECONDS (default 60), 1 otherwise, saying what did not. With
+--unanswered-frames the frame is not asked: the manager (fluxbox) lists the
+request and never answers it.
 """
 import ctypes
 import sys
@@ -92,7 +94,10 @@ def wait_for(what, condition, deadline, again=None):
 
 
 def main():
-    seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 60.0
+    args = sys.argv[1:]
+    ask_frames = "--unanswered-frames" not in args
+    args = [a for a in args if a != "--unanswered-frames"]
+    seconds = float(args[0]) if args else 60.0
     deadline = time.monotonic() + seconds
     x = xlib()
     display = x.XOpenDisplay(None)
@@ -119,7 +124,7 @@ def main():
         return first_long(x, display, probe, wm_state)
 
     ok = True
-    if supports(x, display, root, b"_NET_REQUEST_FRAME_EXTENTS"):
+    if ask_frames and supports(x, display, root, b"_NET_REQUEST_FRAME_EXTENTS"):
         ask_frame()
         ok = wait_for("answer a frame request",
                       lambda: first_long(x, display, probe, extents) is not None, deadline,

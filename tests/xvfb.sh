@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts or stops one private Xvfb server for the display tests.
 #   xvfb.sh start STATEFILE WIDTHxHEIGHT   picks a free display number, starts
-#                                          Xvfb there and writes "NUMBER PID"
+#                                          Xvfb there and writes "NUMBER PID";
+#                                          XVFB_DEPTH bits per pixel (24)
 #   xvfb.sh stop STATEFILE                 ends the server that STATEFILE names
 #   xvfb.sh run STATEFILE COMMAND...       runs COMMAND with DISPLAY set to it
 set -u
@@ -15,7 +16,7 @@ start)
         # its abstract socket, which every root on this machine shares.
         grep -q "@/tmp/.X11-unix/X${n}\$" /proc/net/unix 2>/dev/null && continue
         # -noreset: the server must outlive its last client between tests.
-        Xvfb ":$n" -screen 0 "${size}x24" -noreset -nolisten tcp >/dev/null 2>&1 &
+        Xvfb ":$n" -screen 0 "${size}x${XVFB_DEPTH:-24}" -noreset -nolisten tcp >/dev/null 2>&1 &
         pid=$!
         for _ in $(seq 1 100); do
             # Two starts at once may both try the same number: the server is

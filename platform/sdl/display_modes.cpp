@@ -4,7 +4,8 @@
 // [X] a mode given by width, height, bits per pixel and refresh rate (the
 //     fields dmFields names; the others keep the desktop's values)
 // [X] a null record drops the switched mode and restores the desktop's
-// [X] only the first display
+// [X] the display (monitor) the program's last window was on, so that a
+//     fullscreen window covers that one monitor, not all of them
 // [X] on X11 a popup in the mode the display already shows is a window over
 //     the display marked fullscreen; on Wayland it is SDL-fullscreen, as no
 //     marking holds there
@@ -44,9 +45,14 @@ const SDL_DisplayMode* switchedDisplayMode() {
 // when it goes, for a window manager's answer that a bare X server never
 // gives. A borderless window over the whole display, marked fullscreen on the
 // X window, looks the same.
-bool displayAlreadyInMode(const SDL_DisplayMode& mode) {
+int switchedDisplayIndex() {
+    const DisplayState& display = state().display;
+    return display.haveSwitchedMode ? display.switchedDisplay : 0;
+}
+
+bool displayAlreadyInMode(int display, const SDL_DisplayMode& mode) {
     SDL_DisplayMode current;
-    if (SDL_GetCurrentDisplayMode(0, &current) != 0) return false;
+    if (SDL_GetCurrentDisplayMode(display, &current) != 0) return false;
     return current.w == mode.w && current.h == mode.h && current.format == mode.format &&
            (mode.refresh_rate == 0 || current.refresh_rate == mode.refresh_rate);
 }
@@ -97,7 +103,10 @@ LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
         return DISP_CHANGE_SUCCESSFUL;
     }
 
-    const int display = 0;
+    // Windows switches the primary display; a program switches the mode to
+    // fill the screen its user looks at, which is the one its window was on.
+    int display = state.windowDisplay;
+    if (display < 0 || display >= SDL_GetNumVideoDisplays()) display = 0;
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) {
         reportSdlFailure("ChangeDisplaySettingsA", "SDL_GetDesktopDisplayMode");
@@ -119,6 +128,7 @@ LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
         if (checkDepth && !depthMatches(offered, mode->bitsPerPixel)) continue;
         if (checkRate && offered.refresh_rate != static_cast<int>(mode->frequency)) continue;
         state.switchedMode = offered;
+        state.switchedDisplay = display;
         state.haveSwitchedMode = true;
         mode->width = offered.w;
         mode->height = offered.h;

@@ -95,6 +95,8 @@ struct ManagerState {
     // Its frame around a decorated window: [0] fixed size, [1] sizable.
     bool frameKnown[2];
     window_frame::Frame frames[2];
+    // It left a frame request unanswered: it is not asked again.
+    bool untold;
 };
 
 // Where an SDL window goes for a framed or plain window asked for at an outer
@@ -140,12 +142,19 @@ struct DisplayState {
     // haveSwitchedMode; a popup window created meanwhile goes fullscreen in it.
     bool haveSwitchedMode;
     SDL_DisplayMode switchedMode;
+    // The display (monitor) the program's last window was on when it went,
+    // which a switch and the fullscreen window after it take: window.cpp
+    // writes it. The display of the switched mode, while haveSwitchedMode.
+    int windowDisplay;
+    int switchedDisplay;
 };
 
 // The switched mode, null while the desktop mode is in force.
 const SDL_DisplayMode* switchedDisplayMode();
+// The display of the switched mode (0 while none is switched).
+int switchedDisplayIndex();
 // Whether the display already shows this mode, so that no switch is needed.
-bool displayAlreadyInMode(const SDL_DisplayMode& mode);
+bool displayAlreadyInMode(int display, const SDL_DisplayMode& mode);
 // Writes the fullscreen state on a fullscreen window before it is first shown.
 void markNativeFullscreen(WindowRecord* window);
 LONG switchDisplayMode(win32_core::DisplayModeRequest* mode);

@@ -13,6 +13,7 @@
 //     or an X server that does not answer), so that SDL never falls back to
 //     the zenity program, whose box says nothing on standard error
 // [X] a SIGINT or SIGTERM closes the box as Escape would (signals.cpp)
+// [X] an X screen of 8-bit colour map entries: SDL's box, black on white
 // [ ] MB_ABORTRETRYIGNORE, MB_RETRYCANCEL, MB_HELP, the modality and
 //     MB_TOPMOST/MB_SETFOREGROUND flags: taken as OK or ignored
 //
@@ -25,6 +26,8 @@
 // standard error and the answer is the default button's, so that a question
 // asked without a display still gets the answer a user pressing Enter would
 // give.
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,6 +55,36 @@ bool named(const char* variable) {
     return value != nullptr && *value != '\0';
 }
 
+// An X screen of colour map entries rather than colours (8 bits, as old
+// displays and some remote ones have), with the entries of black and white.
+// GTK draws nothing readable there, and SDL's box takes its colours' values
+// for entries, so that all of them are black.
+struct Palette {
+    bool paletted;
+    unsigned long black;
+    unsigned long white;
+};
+
+Palette screenPalette() {
+    Palette palette = {false, 0, 0};
+    Display* display = sdl_layer::xDisplay();
+    if (display == nullptr) return palette;
+    const int screen = DefaultScreen(display);
+    const Visual* visual = DefaultVisual(display, screen);
+    // Xlib names the class field c_class in C++.
+    palette.paletted = visual->c_class != TrueColor && visual->c_class != DirectColor;
+    palette.black = BlackPixel(display, screen);
+    palette.white = WhitePixel(display, screen);
+    return palette;
+}
+
+// The colour that SDL's box turns into the entry given: it writes red, green
+// and blue into one value, of which the screen keeps the lowest bits.
+SDL_MessageBoxColor entryColour(unsigned long entry) {
+    return SDL_MessageBoxColor{static_cast<Uint8>(entry >> 16), static_cast<Uint8>(entry >> 8),
+                               static_cast<Uint8>(entry)};
+}
+
 // SDL's box, which SDL shows only on an X display here: elsewhere it would
 // run zenity. -1 when it could not be shown.
 int showSdlMessageBox(sdl_layer::WindowRecord* owner, const char* caption, const char* text, UINT type,
@@ -70,6 +103,19 @@ int showSdlMessageBox(sdl_layer::WindowRecord* owner, const char* caption, const
     box.message = text;
     box.numbuttons = set.count;
     box.buttons = buttons;
+    // Black text on white, in the entries the screen has for them.
+    SDL_MessageBoxColorScheme scheme = {};
+    const Palette palette = screenPalette();
+    if (palette.paletted) {
+        const SDL_MessageBoxColor black = entryColour(palette.black);
+        const SDL_MessageBoxColor white = entryColour(palette.white);
+        scheme.colors[SDL_MESSAGEBOX_COLOR_BACKGROUND] = white;
+        scheme.colors[SDL_MESSAGEBOX_COLOR_TEXT] = black;
+        scheme.colors[SDL_MESSAGEBOX_COLOR_BUTTON_BORDER] = black;
+        scheme.colors[SDL_MESSAGEBOX_COLOR_BUTTON_BACKGROUND] = white;
+        scheme.colors[SDL_MESSAGEBOX_COLOR_BUTTON_SELECTED] = black;
+        box.colorScheme = &scheme;
+    }
 
     int chosen = 0;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
@@ -89,10 +135,12 @@ int sdl_layer::messageBox(WindowRecord* owner, const char* caption, const char* 
                           const BoxButtons& set) {
     sdl_layer::installSignalHandlers();
     if (named("DISPLAY") || named("WAYLAND_DISPLAY")) {
-        if (!sdl_layer::beginBox(SignalState::Box::kGtk)) return set.ids[set.escapeIndex];
-        const int gtkAnswer = sdl_layer::showGtkMessageBox(caption, text, type, set);
-        sdl_layer::endBox();
-        if (gtkAnswer != 0) return gtkAnswer;
+        if (!screenPalette().paletted) {
+            if (!sdl_layer::beginBox(SignalState::Box::kGtk)) return set.ids[set.escapeIndex];
+            const int gtkAnswer = sdl_layer::showGtkMessageBox(caption, text, type, set);
+            sdl_layer::endBox();
+            if (gtkAnswer != 0) return gtkAnswer;
+        }
         if (sdl_layer::xDisplay() != nullptr) {
             if (!sdl_layer::beginBox(SignalState::Box::kSdl)) return set.ids[set.escapeIndex];
             const int sdlAnswer = showSdlMessageBox(owner, caption, text, type, set);

@@ -5,7 +5,9 @@
 //     held and of Shift and Control
 // [X] left, right and middle button down and up, over the client area only
 // [X] no capture: nothing comes from outside the client area, not even the
-//     release of a button pressed inside
+//     release of a button pressed inside; the pointer is held by the window
+//     from a press in it until its last button is let go, so that nothing
+//     else (a manager's frame) takes the drag
 // [X] the cursor shown or hidden as the core's display counter says
 // [ ] the wheel, extra buttons, double clicks (CS_DBLCLKS is ignored)
 // [ ] SetCapture, TrackMouseEvent, WM_MOUSELEAVE
@@ -72,6 +74,29 @@ WindowRecord* windowOfNative(::Window native) {
     return nullptr;
 }
 
+// A drag that starts in the client area stays the program's until its last
+// button is let go, as X's own grab of a press would keep it: a manager that
+// watches the pointer over its frame (fluxbox) would otherwise start moving
+// the window as the drag passes over the title bar. What the pointer does
+// outside the client area is still dropped on its way to the program.
+void holdPointer(const XButtonEvent& event, unsigned int buttonsAfter) {
+    constexpr unsigned int kButtons = Button1Mask | Button2Mask | Button3Mask;
+    if ((buttonsAfter & kButtons) == 0) {
+        XUngrabPointer(event.display, event.time);
+        XFlush(event.display);
+        return;
+    }
+    if (event.type != ButtonPress || (event.state & kButtons) != 0) return;
+    // On the connection the window's events come by (SDL's), so that they
+    // keep coming there; the window's own events still reach it as it
+    // selected them.
+    XGrabPointer(event.display, event.window, True,
+                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                     LeaveWindowMask,
+                 GrabModeAsync, GrabModeAsync, None, None, event.time);
+    XFlush(event.display);
+}
+
 void translateXButton(const XButtonEvent& event) {
     WindowRecord* window = windowOfNative(event.window);
     if (window == nullptr) return;
@@ -87,9 +112,30 @@ void translateXButton(const XButtonEvent& event) {
     // The server reports the state before the event; the message carries it after.
     const unsigned int after = down ? (event.state | mask) : (event.state & ~mask);
     state().mouse.heldButtons = xButtonBits(after);
+    holdPointer(event, after);
     if (!sdl_layer::insideClientArea(window, event.x, event.y)) return;
     win32_core::mouseInput(window, message, state().mouse.heldButtons | xModifierBits(after),
                            event.x, event.y);
+}
+
+// A button let go outside is not always reported to the window; the crossing
+// back in carries what is held then. It carries the true point too, which
+// SDL may have missed: a pointer that left with a button held was clamped to
+// the window's edge, and SDL's move on the way back in (ahead of this) moves
+// it from there by nothing.
+void enterWindow(WindowRecord* window, const XCrossingEvent& event) {
+    state().mouse.heldButtons = xButtonBits(event.state);
+    sdl_layer::NativeWindow* native = sdl_layer::nativeOf(window);
+    const bool moved = !native->pointerKnown || native->pointerX != event.x ||
+                       native->pointerY != event.y;
+    native->pointerX = event.x;
+    native->pointerY = event.y;
+    native->pointerKnown = true;
+    if (moved && sdl_layer::insideClientArea(window, event.x, event.y)) {
+        win32_core::mouseInput(window, WM_MOUSEMOVE,
+                               state().mouse.heldButtons | xModifierBits(event.state), event.x,
+                               event.y);
+    }
 }
 
 }  // namespace
@@ -166,11 +212,9 @@ void translateNativeEvent(const SDL_SysWMmsg* message) {
     switch (event.type) {
         case ButtonPress:
         case ButtonRelease: translateXButton(event.xbutton); return;
-        // A button let go outside is not always reported to the window; the
-        // crossing back in carries what is held then, ahead of SDL's move.
         case EnterNotify:
-            if (windowOfNative(event.xcrossing.window) != nullptr) {
-                state().mouse.heldButtons = xButtonBits(event.xcrossing.state);
+            if (WindowRecord* window = windowOfNative(event.xcrossing.window)) {
+                enterWindow(window, event.xcrossing);
             }
             return;
         default: return;

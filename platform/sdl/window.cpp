@@ -5,7 +5,8 @@
 // [X] a framed window asked larger than the screen limited as Windows limits
 //     it, or to the manager's work area; the core's WM_SIZE tells the size
 //     Windows would give, and one after it the size the manager gave
-// [X] a popup in a switched mode covers the display in that mode
+// [X] a popup in a switched mode covers the display in that mode, on the
+//     monitor the last window was on
 // [X] SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE ask the window manager
 // [X] SIGINT and SIGTERM close the newest window as its title bar would
 //     (signals.cpp)
@@ -29,7 +30,9 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     // On X11 a window over the whole display, marked fullscreen, needs no
     // mode change when the display already shows the mode; elsewhere only
     // SDL's fullscreen makes a window fullscreen.
-    const bool sdlFullscreen = fullscreen && (!state().videoOnX11 || !displayAlreadyInMode(*mode));
+    const int display = switchedDisplayIndex();
+    const bool sdlFullscreen =
+        fullscreen && (!state().videoOnX11 || !displayAlreadyInMode(display, *mode));
     if (sdlFullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
     } else if ((style & WS_CAPTION) != WS_CAPTION) {
@@ -42,8 +45,10 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     // window's client area lies inside the asked rectangle, within its frame.
     ClientPlacement client = {};
     if (fullscreen) {
+        // SDL's fullscreen goes to the display the window lies on: it is
+        // placed at that display's corner too.
         SDL_Rect bounds = {0, 0, mode->w, mode->h};
-        if (!sdlFullscreen) SDL_GetDisplayBounds(0, &bounds);
+        SDL_GetDisplayBounds(display, &bounds);
         client = ClientPlacement{bounds.x, bounds.y, mode->w, mode->h, mode->w, mode->h};
     } else {
         client = placeFramedWindow(style, request.x, request.y, request.width, request.height);
@@ -124,6 +129,10 @@ void systemCommand(WindowRecord* window, WPARAM command) {
 void destroyWindow(WindowRecord* window) {
     NativeWindow* native = nativeOf(window);
     forgetSignalTarget(native->sdlWindowId);
+    // The window that goes before a switch (the shell rebuilds its window
+    // for fullscreen) tells which monitor the user had it on.
+    const int display = SDL_GetWindowDisplayIndex(native->sdlWindow);
+    if (display >= 0) state().display.windowDisplay = display;
     // A fullscreen window takes its display mode with it.
     SDL_DestroyWindow(native->sdlWindow);
     // Gone from SDL, the window is no longer found by its id.

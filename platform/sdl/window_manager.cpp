@@ -10,10 +10,11 @@
 // [X] the work area it leaves on the current desktop (_NET_WORKAREA)
 // [X] with no manager, the frame of platform/window_frame.h, and a window no
 //     larger than Windows' largest tracking size
-// [X] a manager that does not answer _NET_REQUEST_FRAME_EXTENTS: its frame
-//     is taken as none until the window is mapped; then the frame it drew
-//     (the client's top-level parent) is the frame, and the window is
-//     moved and sized so that all of it lies in the work area
+// [X] a manager that does not answer _NET_REQUEST_FRAME_EXTENTS (seen from
+//     a configure request it passes on after it, with no fixed wait), asked
+//     once: its frame is taken as none until the window is mapped; then the
+//     frame it drew (the client's top-level parent) is the frame, and the
+//     window is moved and sized so that all of it lies in the work area
 // [ ] _NET_FRAME_EXTENTS that comes only after the map
 // [X] no work area named (weston's XWayland): the screen is the work area
 // [X] a hidden window is withdrawn from the manager before it may be shown
@@ -96,23 +97,44 @@ Window runningManager(Display* display) {
     return static_cast<Window>(selfNames) == named ? named : 0;
 }
 
-// Sends the request and waits for the answer, asking again while none
-// comes: a manager that has only just started (openbox, the first time on a
-// new system) drops the first requests instead of answering them late.
+// Whether the manager answered the request. It handles what clients ask in
+// the order they asked it, so a configure request sent right after the frame
+// request comes back (as the probe's ConfigureNotify: managers pass such a
+// request on for a window they do not manage) only once the frame request
+// has been dealt with: no extents by then means none will come (fluxbox
+// lists the request and never answers it). The deadline is for a manager
+// that passes on neither; the request is sent again while none comes, since
+// a manager that has only just started (openbox, the first time on a new
+// system) drops the first requests instead of answering them late.
 bool askAndWaitForFrameExtents(Display* display, Window window, Atom extents, XEvent* request) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kFrameAnswerMs);
     auto nextAsk = Clock::now();
+    unsigned int probeSize = 100;
     for (;;) {
         if (Clock::now() >= nextAsk) {
             XSendEvent(display, DefaultRootWindow(display), False,
                        SubstructureRedirectMask | SubstructureNotifyMask, request);
+            // A size the probe does not have yet, so that the server tells it.
+            ++probeSize;
+            XResizeWindow(display, window, probeSize, probeSize);
             XFlush(display);
             nextAsk = Clock::now() + std::chrono::milliseconds(kFrameAskAgainMs);
         }
         XEvent event;
         while (XCheckTypedWindowEvent(display, window, PropertyNotify, &event)) {
             if (event.xproperty.atom == extents) return true;
+        }
+        bool passedOn = false;
+        while (XCheckTypedWindowEvent(display, window, ConfigureNotify, &event)) {
+            passedOn = passedOn || event.xconfigure.width == static_cast<int>(probeSize);
+        }
+        if (passedOn) {
+            // Its answer, had there been one, came before: look once more.
+            while (XCheckTypedWindowEvent(display, window, PropertyNotify, &event)) {
+                if (event.xproperty.atom == extents) return true;
+            }
+            return false;
         }
         const auto now = Clock::now();
         if (now >= deadline) return false;
@@ -138,13 +160,14 @@ bool managerSupports(Display* display, const char* name) {
 }
 
 // Asks the manager which frame it would draw around a normal window of this
-// kind, on a window that is never mapped.
-Frame askManagerFrame(Display* display, bool sizable) {
+// kind, on a window that is never mapped; false when it does not tell.
+bool askManagerFrame(Display* display, bool sizable, Frame* frame) {
+    *frame = Frame{0, 0, 0, 0};
     // A manager that cannot tell places its frame as it likes.
-    if (!managerSupports(display, "_NET_REQUEST_FRAME_EXTENTS")) return Frame{0, 0, 0, 0};
+    if (!managerSupports(display, "_NET_REQUEST_FRAME_EXTENTS")) return false;
     const Window root = DefaultRootWindow(display);
     const Window probe = XCreateSimpleWindow(display, root, 0, 0, 100, 100, 0, 0, 0);
-    XSelectInput(display, probe, PropertyChangeMask);
+    XSelectInput(display, probe, PropertyChangeMask | StructureNotifyMask);
     const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
     const Atom normal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
     XChangeProperty(display, probe, type, XA_ATOM, 32, PropModeReplace,
@@ -164,20 +187,17 @@ Frame askManagerFrame(Display* display, bool sizable) {
     request.xclient.window = probe;
     request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
     request.xclient.format = 32;
-    Frame frame = {0, 0, 0, 0};
     long values[4] = {0, 0, 0, 0};
-    if (askAndWaitForFrameExtents(display, probe, extents, &request) &&
-        readCardinals(display, probe, extents, XA_CARDINAL, values, 4) == 4) {
+    const bool told = askAndWaitForFrameExtents(display, probe, extents, &request) &&
+                      readCardinals(display, probe, extents, XA_CARDINAL, values, 4) == 4;
+    if (told) {
         // The property lists left, right, top, bottom.
-        frame = Frame{static_cast<int>(values[0]), static_cast<int>(values[2]),
-                      static_cast<int>(values[1]), static_cast<int>(values[3])};
-    } else {
-        sdl_layer::reportFailure("CreateWindowExA",
-                                 "the window manager did not tell its frame; taking none");
+        *frame = Frame{static_cast<int>(values[0]), static_cast<int>(values[2]),
+                       static_cast<int>(values[1]), static_cast<int>(values[3])};
     }
     XDestroyWindow(display, probe);
     XFlush(display);
-    return frame;
+    return told;
 }
 
 // The manager's frame for a window of this style, or null when no manager runs.
@@ -197,8 +217,13 @@ const Frame* managerFrameOf(DWORD style) {
     if ((style & WS_CAPTION) != WS_CAPTION) return &kNone;
     const int kind = (style & WS_THICKFRAME) != 0 ? 1 : 0;
     if (!manager.frameKnown[kind]) {
-        manager.frames[kind] = askManagerFrame(display, kind == 1);
-        manager.frameKnown[kind] = true;
+        // A manager that does not tell is not asked again: until a window of
+        // the kind has been mapped, its frame is taken as none, and then as
+        // the frame drawn around that window.
+        if (!manager.untold && !askManagerFrame(display, kind == 1, &manager.frames[kind])) {
+            manager.untold = true;
+        }
+        manager.frameKnown[kind] = !manager.untold;
     }
     return &manager.frames[kind];
 }

@@ -3,9 +3,11 @@
 one table of scenarios for both builds, run by a launcher.
 
     e2e.py SCENARIO ARTIFACTS native PROGRAM SEND_CLOSE
+    e2e.py SCENARIO ARTIFACTS managed PROGRAM SEND_CLOSE   under a window manager
     e2e.py SCENARIO ARTIFACTS wine ORVANTH_EXE WINDOW_PROBE_EXE TEMPLATE_PREFIX
     e2e.py SCENARIO ARTIFACTS browser PAGE_DIR
     e2e.py --list [browser]        the scenarios, each with the screen it needs
+                                   and the window managers it runs under
 
 The program is started, its start-up question answered with the keyboard, keys
 are typed with xdotool, and what the user sees is judged from screenshots of
@@ -343,8 +345,8 @@ def scenario_refused_mode(s):
 
 
 # ------------------------------------------- under a window manager
-# The program as users run it, under openbox on a 1024 x 768 screen (the
-# openbox launcher). The manager's frame is the frame, and the window stays on
+# The program as users run it, under a window manager on a 1024 x 768 screen
+# (the managed launcher). The manager's frame is the frame, and the window stays on
 # the screen with it.
 def work_area():
     """The manager's work area on the first desktop, the screen when it names none."""
@@ -402,6 +404,78 @@ def scenario_managed_toggle(s):
     s.quit(again)
 
 
+def cpu_seconds(pid):
+    """The processor time a process has used so far, user and system."""
+    with open(f"/proc/{pid}/stat") as stat:
+        # The name in parentheses may hold spaces: the fields follow its end.
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def net_wm_state(xid):
+    return run("xprop", "-id", xid, "_NET_WM_STATE", check_rc=False)
+
+
+def scenario_managed_minimised_idle(s):
+    """A window the manager maximised (xfwm4 does so with a window as large as
+    its work area), minimised for a while: it draws nothing meanwhile, and
+    draws again once restored."""
+    win = start(s, "No")
+    state = net_wm_state(win)
+    check("_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state,
+          f"the manager did not maximise the window: {state.strip()}")
+    run("xdotool", "windowminimize", win)
+    wait_until("the window to be minimised",
+               lambda: "Iconic" in run("xprop", "-id", win, "WM_STATE", check_rc=False))
+    before = cpu_seconds(s.process.pid)
+    # As long as a user leaves it in the task bar for a moment; the verdict
+    # is the processor time used, which drawing frames would run far past.
+    time.sleep(4)
+    used = cpu_seconds(s.process.pid) - before
+    check(used < 0.4, f"minimised for 4 s, the program used {used:.2f} s of processor time")
+    run("xdotool", "windowactivate", win)
+    wait_until("the window to be restored", lambda: "_NET_WM_STATE_HIDDEN" not in net_wm_state(win))
+    s.wait_for_frames(win)
+    settle()
+    expect_hud(s.screenshot("restored", win))
+    s.quit(win)
+
+
+def scenario_managed_drag(s):
+    """A drag that starts in the scene and passes over the title bar with the
+    button held turns the scene and leaves the window where it is: the drag
+    is the program's until the button is let go. The title bar still moves
+    the window after it."""
+    win = start(s, "No")
+    settle()
+    place = s.launcher.outer_rect(win)
+    before = s.screenshot("before-drag", win)
+    x, y, w, _ = s.client(win)
+    _, top, _, _ = s.launcher.frame(win)
+    title = (x + w // 2, y - top // 2)
+    path = [(x + w // 2, y + 400 - 50 * i) for i in range(8)] + [title, (x + w // 2 + 100, y + 200)]
+    run("xdotool", "mousemove", str(path[0][0]), str(path[0][1]))
+    run("xdotool", "mousedown", "1")
+    for px, py in path[1:]:
+        time.sleep(0.05)
+        run("xdotool", "mousemove", str(px), str(py))
+    run("xdotool", "mouseup", "1")
+    settle()
+    check(s.launcher.outer_rect(win) == place,
+          f"the drag moved the window from {place} to {s.launcher.outer_rect(win)}")
+    turned = s.screenshot("turned", win)
+    changed = turned.differing(before, SCENE)
+    check(changed > 1000, f"the drag turned nothing: {changed} pixels of the scene changed")
+    run("xdotool", "mousemove", str(title[0]), str(title[1]))
+    run("xdotool", "mousedown", "1")
+    for step in range(1, 5):
+        time.sleep(0.05)
+        run("xdotool", "mousemove", str(title[0] - 40 * step), str(title[1] + 30 * step))
+    run("xdotool", "mouseup", "1")
+    wait_until("the title bar to move the window", lambda: s.launcher.outer_rect(win) != place)
+    s.quit(win)
+
+
 def scenario_managed_signals(s):
     """SIGTERM, as a session's end sends it, closes the program as its close
     button does: from the fullscreen window, display mode and all."""
@@ -446,7 +520,8 @@ def scenario_drag(s):
 
 
 # Every scenario runs on the screen it needs; those that need a window manager
-# run under it (the openbox launcher), the others under every build's launcher.
+# name the managers they run under (each with the managed launcher), the
+# others run under every build's launcher.
 SCENARIOS = {
     "windowed": (scenario_windowed, "1280x1024"),
     "flight": (scenario_flight, "1280x1024"),
@@ -456,10 +531,14 @@ SCENARIOS = {
     "toggle": (scenario_toggle, "1024x768"),
     "fullscreen_start": (scenario_fullscreen_start, "1024x768"),
     "refused_mode": (scenario_refused_mode, "1280x1024"),
-    "managed_windowed": (scenario_managed_windowed, "1024x768", "openbox"),
-    "managed_toggle": (scenario_managed_toggle, "1024x768", "openbox"),
+    "managed_windowed": (scenario_managed_windowed, "1024x768", "openbox", "icewm", "xfwm4",
+                         "fluxbox"),
+    "managed_toggle": (scenario_managed_toggle, "1024x768", "openbox", "icewm", "xfwm4",
+                       "fluxbox"),
+    "managed_drag": (scenario_managed_drag, "1024x768", "openbox", "fluxbox"),
     "managed_signals": (scenario_managed_signals, "1024x768", "openbox"),
     "managed_signal_at_question": (scenario_managed_signal_at_question, "1024x768", "openbox"),
+    "managed_minimised_idle": (scenario_managed_minimised_idle, "1024x768", "xfwm4"),
 }
 # Scenarios that only the browser launcher drives so far: it alone moves
 # the mouse.
@@ -467,7 +546,7 @@ BROWSER_SCENARIOS = {
     "drag": (scenario_drag, "1280x1024"),
 }
 # Each launcher and the number of arguments it takes.
-LAUNCHERS = {"native": (Native, 2), "wine": (Wine, 3), "openbox": (Managed, 2),
+LAUNCHERS = {"native": (Native, 2), "wine": (Wine, 3), "managed": (Managed, 2),
              "browser": (Browser, 1)}
 
 
@@ -495,8 +574,9 @@ def main(argv):
     if name not in table or len(args) != count:
         return usage()
     scenario, screen, *manager = table[name]
-    if manager and kind != manager[0]:
-        print(f"FAILED {name}: this scenario runs under the {manager[0]} launcher")
+    if bool(manager) != (kind == "managed"):
+        print(f"FAILED {name}: this scenario runs "
+              f"{'only' if manager else 'not'} under the managed launcher")
         return 1
     launcher = factory(*args)
     # The browser's window is the screen: it is made as large as asked.
