@@ -28,6 +28,10 @@ orvanth_display_test(desktop_window_1024x768 1024x768 ${window_tests}
 orvanth_display_test(desktop_window_1280x1024 1280x1024 ${window_tests}
   --gtest_filter=DesktopWindow.Framed*)
 orvanth_openbox_test(desktop_window_openbox ${window_tests} --gtest_filter=ManagedWindow.*)
+# A manager made only of what it writes on the root, on a second desktop, and
+# gone with its leftovers still there.
+orvanth_display_test(desktop_window_root_manager 1024x768 ${window_tests}
+  --gtest_filter=DesktopWindow.FramesAndWorkArea*)
 # SDL_VIDEODRIVER asks for Wayland, and no compositor is there.
 orvanth_display_test(desktop_video_driver 1024x768 ${window_tests}
   --gtest_filter=DesktopWindow.XIsTaken*)
@@ -54,6 +58,7 @@ orvanth_display_test(desktop_signals 1024x768 $<TARGET_FILE:platform_signal_test
   $<TARGET_FILE:signal_probe>)
 
 set_tests_properties(desktop_window_1024x768 desktop_window_1280x1024 desktop_window_openbox
+  desktop_window_root_manager
   desktop_video_driver desktop_box desktop_box_openbox desktop_box_locale desktop_box_without_gtk
   desktop_box_no_display desktop_box_dead_display desktop_signals
   PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
