@@ -296,7 +296,8 @@ TEST(DesktopBoxWithoutDisplay, WritesToStandardErrorAndNeverRunsZenity) {
     unlink(output);
 
     EXPECT_EQ(answer, IDYES);
-    EXPECT_NE(written.find("Start FullScreen?: No display here.\n"), std::string::npos) << written;
+    // The box's words alone: nothing of a box that was tried and failed.
+    EXPECT_EQ(written, "Start FullScreen?: No display here.\n");
     EXPECT_NE(access(marker.c_str(), F_OK), 0) << "zenity was run";
     unlink(marker.c_str());
     unlink(zenity.c_str());
