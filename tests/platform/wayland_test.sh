@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The program where only Wayland is: weston on the X display of DISPLAY (its
 # x11 backend, so that keys can be typed into it), and the program started
-# with no DISPLAY, only WAYLAND_DISPLAY. Yes at the question gives a window
-# that covers weston's output (its panel included), F1 twice rebuilds it
-# framed and fullscreen again without SDL's libdecor crash, and Escape ends
-# the program with 0. Screenshots stay in ARTIFACTS.
+# with no DISPLAY, only WAYLAND_DISPLAY. The question is a box there, and Yes
+# at it gives a window that covers weston's output (its panel included), F1
+# twice rebuilds it framed and fullscreen again without SDL's libdecor crash,
+# and Escape ends the program with 0. Screenshots stay in ARTIFACTS.
 #
 #   wayland_test.sh PROGRAM ARTIFACTS
 set -u
@@ -98,4 +98,10 @@ wait "$program_pid"
 rc=$?
 program_pid=
 [ "$rc" -eq 0 ] || fail "the program ended with $rc, expected 0 ($(tail -n 3 "$artifacts/program.log"))"
+# The question was a box on the Wayland desktop: had the program taken it for
+# no display at all, the question would be on standard error and answered Yes
+# without a word from the user.
+if grep -q "Start FullScreen?" "$artifacts/program.log"; then
+    fail "the start-up question went to standard error: $(grep "Start FullScreen?" "$artifacts/program.log")"
+fi
 echo "passed wayland"
