@@ -22,11 +22,22 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAILED wayland: $*"; exit 1; }
 
+# A key held is repeated by the client, from the time it saw the press: on
+# a busy machine the release of a short press may reach the program after
+# the repeat delay, and the repeated F1 would rebuild the window twice. This
+# test presses keys and never holds one, so repeating is off (rate 0).
+cat >"$runtime/weston.ini" <<'INI'
+[keyboard]
+repeat-rate=0
+repeat-delay=3600000
+INI
 XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --width=1024 --height=768 \
-    --socket=orvanth-wayland --idle-time=0 >"$artifacts/weston.log" 2>&1 &
+    --socket=orvanth-wayland --idle-time=0 --config="$runtime/weston.ini" \
+    >"$artifacts/weston.log" 2>&1 &
 weston_pid=$!
 output=
-for _ in $(seq 1 100); do
+# A busy machine may take its time to start it.
+for _ in $(seq 1 600); do
     output=$(xwininfo -root -tree 2>/dev/null | awk '/"Weston Compositor/ {print $1; exit}')
     [ -n "$output" ] && [ -S "$runtime/orvanth-wayland" ] && break
     sleep 0.1
