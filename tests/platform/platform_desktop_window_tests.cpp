@@ -363,6 +363,12 @@ TEST_F(DesktopWindow, FramesAndWorkAreaComeFromTheManagerWhileItRuns) {
         {"Second Desktop Large", WS_OVERLAPPEDWINDOW, false, {0, 0, 1040, 807}, {100, 50, 791, 574}},
         {"Second Desktop Corner", kFixedFrameStyle, false, {850, 600, 200, 150},
          {700, 500, 191, 124}},
+        // Within the area it stays where it asked; before its start it is
+        // moved to it.
+        {"Second Desktop Inside", kFixedFrameStyle, false, {650, 420, 200, 150},
+         {650, 420, 191, 124}},
+        {"Second Desktop Before", kFixedFrameStyle, false, {20, 10, 200, 150},
+         {100, 50, 191, 124}},
         // Windows' frames: 8 px sides and a 23 px caption when sizable, 3 px
         // when fixed; the sizable window no taller than 788 px outside.
         {"Manager Gone Large", WS_OVERLAPPEDWINDOW, true, {0, 0, 1040, 807}, {8, 31, 1024, 749}},

@@ -43,15 +43,20 @@ for _ in $(seq 1 600); do
     sleep 0.1
 done
 [ -n "$output" ] || fail "weston did not start"
-# Its panel takes a moment to be drawn.
-sleep 1.5
-
 shot() { import -window "$output" "$artifacts/$1.png"; }
-# The mean brightness of the output's top rows, where weston's panel is
-# unless a fullscreen window covers it; 0..65535.
-panel_brightness() {
-    /usr/bin/convert "$artifacts/$1.png" -crop 1024x12+0+0 -colorspace Gray -format '%[fx:int(mean*65535)]' info:
+# The mean brightness of 12 rows of the output from row $2 (0..65535); the
+# top rows are where weston's panel is unless a fullscreen window covers it.
+row_brightness() {
+    /usr/bin/convert "$artifacts/$1.png" -crop "1024x12+0+$2" -colorspace Gray -format '%[fx:int(mean*65535)]' info:
 }
+panel_brightness() { row_brightness "$1" 0; }
+# Its panel is drawn a while after the output: the desktop is seen once the
+# top rows differ from the background below them.
+for _ in $(seq 1 300); do
+    shot 00-desktop
+    [ "$(panel_brightness 00-desktop)" != "$(row_brightness 00-desktop 300)" ] && break
+    sleep 0.2
+done
 press() {
     # weston's window takes the keys only while it has the X focus; another
     # window left on this display may lie over it, so it is raised and focused.
@@ -59,9 +64,6 @@ press() {
     xdotool mousemove --window "$output" 512 384
     xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"
 }
-
-shot 00-desktop
-desktop=$(panel_brightness 00-desktop)
 
 env -u DISPLAY WAYLAND_DISPLAY=orvanth-wayland XDG_RUNTIME_DIR=$runtime "$program" \
     >"$artifacts/program.log" 2>&1 &
@@ -84,8 +86,13 @@ wait_for() {
 }
 empty=$(mean 00-desktop)
 box_shown() { [ "$(mean "$1")" -ne "$empty" ]; }
-covered() { [ "$(panel_brightness "$1")" -lt $((desktop / 2)) ]; }
-uncovered() { [ "$(panel_brightness "$1")" -gt $((desktop / 2)) ]; }
+# weston's panel is grey (about 11000) and lies on a lighter background while
+# the desktop is still being drawn; the program's view is black at the top.
+# A threshold of its own, not one taken from a shot of the desktop, which a
+# busy machine may take while weston is still drawing it.
+dark=4000
+covered() { [ "$(panel_brightness "$1")" -lt "$dark" ]; }
+uncovered() { [ "$(panel_brightness "$1")" -gt "$dark" ]; }
 
 wait_for 30 01-question box_shown || fail "no start-up question came"
 # The box may be drawn before weston gives it the keyboard: y again until it
@@ -98,7 +105,7 @@ for try in $(seq 1 10); do
     if wait_for 3 02-fullscreen covered; then answered=1; break; fi
 done
 [ "$answered" = 1 ] ||
-    fail "the window does not cover weston's panel (brightness $desktop, then $(panel_brightness 02-fullscreen))"
+    fail "the window does not cover weston's panel (brightness below $dark expected, then $(panel_brightness 02-fullscreen))"
 press F1
 wait_for 30 03-framed uncovered || fail "the framed window still covers weston's panel, or the program ended at F1"
 press F1
