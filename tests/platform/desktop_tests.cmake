@@ -30,6 +30,10 @@ orvanth_display_test(desktop_window_1280x1024 1280x1024 ${window_tests}
 orvanth_openbox_test(desktop_window_openbox ${window_tests} --gtest_filter=ManagedWindow.*)
 # A manager's minimise and maximise, acted out from outside on a bare server.
 orvanth_display_test(desktop_window_states 1024x768 ${window_tests} --gtest_filter=WindowStates.*)
+# A manager made only of what it writes on the root, on a second desktop, and
+# gone with its leftovers still there.
+orvanth_display_test(desktop_window_root_manager 1024x768 ${window_tests}
+  --gtest_filter=DesktopWindow.FramesAndWorkArea*)
 # SDL_VIDEODRIVER asks for Wayland, and no compositor is there.
 orvanth_display_test(desktop_video_driver 1024x768 ${window_tests}
   --gtest_filter=DesktopWindow.XIsTaken*)
@@ -56,8 +60,9 @@ orvanth_display_test(desktop_signals 1024x768 $<TARGET_FILE:platform_signal_test
   $<TARGET_FILE:signal_probe>)
 
 set_tests_properties(desktop_window_1024x768 desktop_window_1280x1024 desktop_window_openbox
-  desktop_window_states desktop_video_driver desktop_box desktop_box_openbox desktop_box_locale
-  desktop_box_without_gtk desktop_box_no_display desktop_box_dead_display desktop_signals
+  desktop_window_states desktop_window_root_manager
+  desktop_video_driver desktop_box desktop_box_openbox desktop_box_locale desktop_box_without_gtk
+  desktop_box_no_display desktop_box_dead_display desktop_signals
   PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
 
 # Where only Wayland is: weston inside the Xvfb, the program without DISPLAY.

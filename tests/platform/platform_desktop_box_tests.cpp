@@ -27,7 +27,11 @@ namespace {
 using platform_test::pollUntil;
 using platform_test::xdotool;
 
-constexpr int kWait = 5000;
+// How long a box may take to come up and to answer: seconds on a machine
+// busy on every core, where GTK alone takes that to start.
+constexpr int kWait = 30000;
+// How long a key is held for the box to answer on its press.
+constexpr int kHoldMs = 10000;
 // MB_YESNOCANCEL, which the program does not use.
 constexpr UINT kYesNoCancel = 0x00000003;
 
@@ -87,15 +91,18 @@ public:
     }
 
     // Presses a key and holds it until the box answers, so that a box that
-    // waits for the release does not answer while it is held; at most 600 ms,
-    // short of the X server's auto-repeat, which would release it.
+    // waits for the release does not answer while it is held. The X server's
+    // auto-repeat, whose repeats come with releases, is off meanwhile: a busy
+    // machine may take seconds to answer a press.
     void press(unsigned long box, const std::string& key) {
         platform_test::focusXWindow(box);
+        platform_test::runCommand("xset r off");
         keyDown = true;
         xdotool("keydown " + key);
-        pollUntil([&] { return answered.load(); }, 600);
+        pollUntil([&] { return answered.load(); }, kHoldMs);
         keyDown = false;
         xdotool("keyup " + key);
+        platform_test::runCommand("xset r on");
     }
 
     std::atomic<bool> answered{false};
@@ -296,7 +303,8 @@ TEST(DesktopBoxWithoutDisplay, WritesToStandardErrorAndNeverRunsZenity) {
     unlink(output);
 
     EXPECT_EQ(answer, IDYES);
-    EXPECT_NE(written.find("Start FullScreen?: No display here.\n"), std::string::npos) << written;
+    // The box's words alone: nothing of a box that was tried and failed.
+    EXPECT_EQ(written, "Start FullScreen?: No display here.\n");
     EXPECT_NE(access(marker.c_str(), F_OK), 0) << "zenity was run";
     unlink(marker.c_str());
     unlink(zenity.c_str());

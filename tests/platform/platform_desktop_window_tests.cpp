@@ -4,9 +4,13 @@
 // desktop_tests.cmake).
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32.h"
@@ -408,6 +412,183 @@ TEST(WindowStates, MinimisedStaysMinimisedUntilRestoredWhateverTheOrder) {
         DestroyWindow(hwnd);
     }
     EXPECT_TRUE(UnregisterClassA("WindowStatesTest", nullptr));
+}
+
+// ------------------------------------------------- a manager of root properties
+
+// What a window manager tells clients, and nothing more: the root names a
+// check window that names itself, two desktops with a work area each, the
+// second current, and a thread that answers frame requests with a frame of
+// unequal sides and, as managers do, writes that frame on every window it is
+// asked to map before it maps it. It draws no frame and moves nothing, so a
+// client window lies where the layer puts it.
+class PropertyManager {
+public:
+    static constexpr long kFrame[4] = {4, 5, 20, 6};  // left, right, top, bottom
+
+    PropertyManager() : display(XOpenDisplay(nullptr)) {
+        if (display == nullptr) return;
+        root = DefaultRootWindow(display);
+        check = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+        setWindows(check, "_NET_SUPPORTING_WM_CHECK", check);
+        setWindows(root, "_NET_SUPPORTING_WM_CHECK", check);
+        const Atom supported[] = {atom("_NET_SUPPORTING_WM_CHECK"), atom("_NET_WORKAREA"),
+                                  atom("_NET_CURRENT_DESKTOP"), atom("_NET_NUMBER_OF_DESKTOPS"),
+                                  atom("_NET_REQUEST_FRAME_EXTENTS"), atom("_NET_FRAME_EXTENTS")};
+        XChangeProperty(display, root, atom("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(supported), 6);
+        const long desktops = 2;
+        const long current = 1;
+        // The second desktop's area lies away from every edge of the first's.
+        const long areas[8] = {0, 0, 1024, 768, 100, 50, 800, 600};
+        setCardinals("_NET_NUMBER_OF_DESKTOPS", &desktops, 1);
+        setCardinals("_NET_CURRENT_DESKTOP", &current, 1);
+        setCardinals("_NET_WORKAREA", areas, 8);
+        // Frame requests are sent to the root for the managers that listen
+        // there.
+        XSelectInput(display, root, SubstructureNotifyMask | SubstructureRedirectMask);
+        XSync(display, False);
+        answering = std::thread([this] { answerFrameRequests(); });
+    }
+
+    ~PropertyManager() {
+        if (display == nullptr) return;
+        stop = true;
+        answering.join();
+        const char* rootProperties[] = {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
+                                        "_NET_NUMBER_OF_DESKTOPS", "_NET_CURRENT_DESKTOP",
+                                        "_NET_WORKAREA"};
+        for (const char* name : rootProperties) XDeleteProperty(display, root, atom(name));
+        leave();
+        XCloseDisplay(display);
+    }
+
+    bool started() const { return display != nullptr; }
+
+    // The manager ends as a crashed one does: its check window goes, and what
+    // it wrote on the root stays.
+    void leave() {
+        if (check == 0) return;
+        gone = true;
+        XDestroyWindow(display, check);
+        XSync(display, False);
+        check = 0;
+    }
+
+private:
+    Atom atom(const char* name) { return XInternAtom(display, name, False); }
+
+    void setWindows(Window window, const char* property, Window value) {
+        XChangeProperty(display, window, atom(property), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    }
+
+    void setCardinals(const char* property, const long* values, int count) {
+        XChangeProperty(display, root, atom(property), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(values), count);
+    }
+
+    // Runs on its own thread; the display is used by no other until it ends.
+    void answerFrameRequests() {
+        const Atom request = atom("_NET_REQUEST_FRAME_EXTENTS");
+        const Atom extents = atom("_NET_FRAME_EXTENTS");
+        while (!stop) {
+            pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, 20);
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type == MapRequest) {
+                    // Until the manager has gone it tells the frame on the
+                    // window too; either way the window is mapped as asked.
+                    if (!gone) {
+                        XChangeProperty(display, event.xmaprequest.window, extents, XA_CARDINAL,
+                                        32, PropModeReplace,
+                                        reinterpret_cast<const unsigned char*>(kFrame), 4);
+                    }
+                    XMapWindow(display, event.xmaprequest.window);
+                } else if (event.type == ConfigureRequest) {
+                    const XConfigureRequestEvent& asked = event.xconfigurerequest;
+                    XWindowChanges changes = {};
+                    changes.x = asked.x;
+                    changes.y = asked.y;
+                    changes.width = asked.width;
+                    changes.height = asked.height;
+                    changes.border_width = asked.border_width;
+                    changes.sibling = asked.above;
+                    changes.stack_mode = asked.detail;
+                    XConfigureWindow(display, asked.window, static_cast<unsigned>(asked.value_mask),
+                                     &changes);
+                } else if (event.type == ClientMessage && event.xclient.message_type == request) {
+                    XChangeProperty(display, event.xclient.window, extents, XA_CARDINAL, 32,
+                                    PropModeReplace, reinterpret_cast<const unsigned char*>(kFrame),
+                                    4);
+                }
+                XFlush(display);
+            }
+        }
+    }
+
+    Display* display;
+    Window root = 0;
+    Window check = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> gone{false};
+    std::thread answering;
+};
+
+// On the second desktop the work area is that desktop's and the frame the
+// manager's; once the manager has gone, its leftovers on the root are no
+// manager, and the window gets Windows' own frame on the whole screen again.
+TEST_F(DesktopWindow, FramesAndWorkAreaComeFromTheManagerWhileItRuns) {
+    ASSERT_EQ(screenWidth, 1024);
+    ASSERT_EQ(screenHeight, 768);
+    PropertyManager manager;
+    ASSERT_TRUE(manager.started());
+    struct Case {
+        const char* title;
+        DWORD style;
+        bool managerGone;
+        Rect asked;
+        Rect client;
+    };
+    const Case cases[] = {
+        // Limited to the second desktop's 800 x 600 at (100, 50), less the
+        // manager's frame of 4, 5, 20 and 6 px.
+        {"Second Desktop Large", WS_OVERLAPPEDWINDOW, false, {0, 0, 1040, 807}, {100, 50, 791, 574}},
+        {"Second Desktop Corner", kFixedFrameStyle, false, {850, 600, 200, 150},
+         {700, 500, 191, 124}},
+        // Within the area it stays where it asked; before its start it is
+        // moved to it.
+        {"Second Desktop Inside", kFixedFrameStyle, false, {650, 420, 200, 150},
+         {650, 420, 191, 124}},
+        {"Second Desktop Before", kFixedFrameStyle, false, {20, 10, 200, 150},
+         {100, 50, 191, 124}},
+        // Windows' frames: 8 px sides and a 23 px caption when sizable, 3 px
+        // when fixed; the sizable window no taller than 788 px outside.
+        {"Manager Gone Large", WS_OVERLAPPEDWINDOW, true, {0, 0, 1040, 807}, {8, 31, 1024, 749}},
+        {"Manager Gone Fixed", kFixedFrameStyle, true, {850, 600, 200, 150},
+         {853, 626, 194, 121}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.managerGone) manager.leave();
+        const unsigned long xid =
+            open(c.title, c.style, c.asked.x, c.asked.y, c.asked.width, c.asked.height);
+        ASSERT_NE(xid, 0u);
+        const platform_test::XGeometry geometry = platform_test::xGeometry(xid);
+        EXPECT_EQ(geometry.x, c.client.x);
+        EXPECT_EQ(geometry.y, c.client.y);
+        EXPECT_EQ(geometry.width, c.client.width);
+        EXPECT_EQ(geometry.height, c.client.height);
+        // Under a manager the show tells Windows' own size and, where the
+        // manager gave another, the program hears the real one at its next
+        // look; with none, Windows' size is the size, told once.
+        pumpUntil(windows.back(), [] { return true; }, kWait);
+        ASSERT_FALSE(sizesReported.empty());
+        EXPECT_LE(sizesReported.size(), c.managerGone ? 1u : 2u);
+        EXPECT_EQ(sizesReported.back(), MAKELPARAM(c.client.width, c.client.height));
+    }
 }
 
 // ---------------------------------------------------------- the video driver

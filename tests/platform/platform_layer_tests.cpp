@@ -1,6 +1,7 @@
 // The SDL layer on a real X server: the messages a window receives, the keys
 // and the mouse sent with xdotool, the title bar's close, message boxes,
 // display modes and the GL context.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -192,6 +193,30 @@ TEST_F(LayerWindowTest, DestroyingTheWindowReleasesTheFontSelectedIntoIt) {
 TEST_F(LayerWindowTest, ScreenSaverRequestIsGrantedByDefault) {
     EXPECT_NE(DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
     EXPECT_NE(DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_MONITORPOWER, 2), 0);
+}
+
+// A window that refuses the screen saver keeps it off while it lives, and
+// only then: the saver comes back when it is destroyed, and a window that
+// grants it leaves it on.
+TEST_F(LayerWindowTest, RefusedScreenSaverStaysOffWhileTheWindowLives) {
+    ASSERT_TRUE(SDL_IsScreenSaverEnabled());
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    ASSERT_GE(findRecorded(WM_SYSCOMMAND, SC_SCREENSAVE), 0) << "the window was not asked";
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    EXPECT_TRUE(DestroyWindow(hwnd));
+    hwnd = nullptr;
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+
+    screenSaverAnswer = 1;
+    recorded.clear();
+    HWND granting = CreateWindowExA(WS_EX_APPWINDOW, kClassName, "Layer Granting Window",
+                                    WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, nullptr,
+                                    nullptr, nullptr);
+    ASSERT_NE(granting, nullptr);
+    ShowWindow(granting, SW_SHOWNORMAL);
+    ASSERT_GE(findRecorded(WM_SYSCOMMAND, SC_SCREENSAVE), 0) << "the window was not asked";
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    EXPECT_TRUE(DestroyWindow(granting));
 }
 
 struct KeyCase {
@@ -707,6 +732,10 @@ TEST(MessageBoxOnDisplayTest, EnterAndEscapeAnswerTheBox) {
     }
 }
 
+constexpr UINT kYesNoCancel = 0x00000003;
+constexpr UINT kDefaultButton3 = 0x00000200;
+constexpr UINT kDefaultButton4 = 0x00000300;
+
 // Run with no display at all (see the test list).
 TEST(MessageBoxWithoutDisplayTest, WritesToStandardErrorAndGivesTheDefaultAnswer) {
     if (std::getenv("DISPLAY") != nullptr) GTEST_SKIP() << "needs DISPLAY unset";
@@ -714,6 +743,10 @@ TEST(MessageBoxWithoutDisplayTest, WritesToStandardErrorAndGivesTheDefaultAnswer
         {"Start FullScreen?", MB_YESNO | MB_ICONQUESTION, nullptr, IDYES},
         {"Second Button", MB_YESNO | MB_DEFBUTTON2, nullptr, IDNO},
         {"Error", MB_OK | MB_ICONEXCLAMATION, nullptr, IDOK},
+        // A default button past the last is the first, as on Windows.
+        {"Third Of Two", MB_YESNO | kDefaultButton3, nullptr, IDYES},
+        {"Second Of One", MB_OK | MB_DEFBUTTON2, nullptr, IDOK},
+        {"Fourth Of Three", kYesNoCancel | kDefaultButton4, nullptr, IDYES},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -735,8 +768,8 @@ TEST(MessageBoxWithoutDisplayTest, WritesToStandardErrorAndGivesTheDefaultAnswer
         close(file);
         unlink(path);
         EXPECT_EQ(answer, c.answer);
-        EXPECT_NE(written.find(std::string(c.caption) + ": Line one\nline two\n"), std::string::npos)
-            << written;
+        // Nothing but the box's words: no complaint of a box that could not be shown.
+        EXPECT_EQ(written, std::string(c.caption) + ": Line one\nline two\n");
     }
 }
 

@@ -134,6 +134,16 @@ TEST(Signals, CloseAWaitingWindowAndEndTheProgramWithZero) {
     }
 }
 
+// With the newer of two windows destroyed, the signal closes the older one,
+// which is the program's window then.
+TEST(Signals, CloseTheOlderWindowOnceTheNewerIsDestroyed) {
+    Probe probe("two-windows");
+    ASSERT_TRUE(probe.said("ready"));
+    kill(probe.pid, SIGTERM);
+    EXPECT_TRUE(probe.said("WM_CLOSE")) << probe.output();
+    EXPECT_EQ(probe.exitStatus(), 0);
+}
+
 // A background job of a shell script starts with SIGINT ignored: it stays so.
 TEST(Signals, SigintIgnoredAtStartStaysIgnored) {
     Probe probe("ignore-int");

@@ -6,6 +6,8 @@
 //   signal_probe box          the start-up question first, then the window
 //   signal_probe ignore-int   the window, with SIGINT ignored from the start
 //                             as in a background job
+//   signal_probe two-windows  the window, then a newer one that is shown and
+//                             destroyed again before the loop
 //
 // Lines: "answer N" for the box's answer, "ready" once the window is shown,
 // "WM_CLOSE" when the window is asked to close. A WM_CLOSE ends the loop, and
@@ -33,7 +35,7 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-int runWindow() {
+int runWindow(bool newerDestroyed) {
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = probeProc;
@@ -43,6 +45,13 @@ int runWindow() {
                                 240, nullptr, nullptr, nullptr, nullptr);
     if (hwnd == nullptr) return 3;
     ShowWindow(hwnd, SW_SHOWNORMAL);
+    if (newerDestroyed) {
+        HWND newer = CreateWindowExA(0, "SignalProbe", "Signal Probe Newer", WS_OVERLAPPEDWINDOW,
+                                     40, 40, 320, 240, nullptr, nullptr, nullptr, nullptr);
+        if (newer == nullptr) return 3;
+        ShowWindow(newer, SW_SHOWNORMAL);
+        DestroyWindow(newer);
+    }
     say("ready");
     // Nothing is drawn: between messages the loop waits, as the program's
     // does while minimised.
@@ -72,5 +81,5 @@ int main(int argc, char** argv) {
         std::snprintf(line, sizeof line, "answer %d", answer);
         say(line);
     }
-    return runWindow();
+    return runWindow(std::strcmp(mode, "two-windows") == 0);
 }
