@@ -50,3 +50,13 @@ orvanth_ctest_counts() {
     sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/' <<<"$line" |
         { read -r total bad; echo "$((total - bad)) $bad"; }
 }
+
+# orvanth_contained SCRIPT [ARGS...]: runs the rest of SCRIPT under
+# scripts/contain.py, so that nothing it starts outlives it, unless it is so
+# already (scripts/test holds its whole run). Call it as
+#   orvanth_contained "$root/path/of/the/script" "$@"
+orvanth_contained() {
+    [ -n "${ORVANTH_CONTAINED:-}" ] && return 0
+    command -v python3 >/dev/null || return 0
+    ORVANTH_CONTAINED=1 exec python3 "$ORVANTH_ROOT/scripts/contain.py" "$@"
+}
