@@ -430,19 +430,13 @@ void waitUntilWithdrawn(SDL_Window* sdlWindow) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kWithdrawAnswerMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const int status =
-            XGetWindowProperty(display, info.info.x11.window, wmState, 0, 1, False, wmState,
-                               &type, &format, &count, &after, &data);
         // Only a window the manager still shows is held: an iconic one is
         // mapped again by the manager itself when it is shown (ICCCM), and
         // some managers never withdraw an iconic window that is hidden.
-        const bool held = status == Success && type == wmState && format == 32 && count >= 1 &&
-                          data != nullptr && *reinterpret_cast<const long*>(data) == NormalState;
-        if (data != nullptr) XFree(data);
+        long iccState = WithdrawnState;
+        const bool held =
+            readCardinals(display, info.info.x11.window, wmState, wmState, &iccState, 1) == 1 &&
+            iccState == NormalState;
         if (!held) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
