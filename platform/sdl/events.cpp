@@ -92,6 +92,7 @@ void translate(const SDL_Event& event) {
         case SDL_SYSWMEVENT:
             sdl_layer::noteNativeKeyEvent(event.syswm.msg);
             sdl_layer::translateNativeEvent(event.syswm.msg);
+            sdl_layer::noteFrameChange(event.syswm.msg);
             return;
         default: return;
     }

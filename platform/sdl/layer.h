@@ -97,6 +97,12 @@ struct ManagerState {
     window_frame::Frame frames[2];
     // It left a frame request unanswered: it is not asked again.
     bool untold;
+    // The X window last fitted into the work area, the manager's frame
+    // window around it (0 for none) and the frame it had then. The program
+    // shows one framed window at a time, so one is followed.
+    std::uintptr_t followedClient;
+    std::uintptr_t followedFrame;
+    window_frame::Frame fittedFrame;
 };
 
 // Where an SDL window goes for a framed or plain window asked for at an outer
@@ -125,6 +131,8 @@ void waitUntilWithdrawn(SDL_Window* window);
 // manager really drew as its frame from then on, and moves and sizes the
 // window so that the whole frame lies in the work area.
 void fitFrameIntoWorkArea(WindowRecord* window);
+// Fits the followed window again when the manager changed its frame.
+void noteFrameChange(const SDL_SysWMmsg* message);
 
 // What the X server holds of a window's state now, whatever order the
 // manager's events came in: iconic (ICCCM's IconicState, or EWMH's hidden

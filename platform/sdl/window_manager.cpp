@@ -15,7 +15,9 @@
 //     once: its frame is taken as none until the window is mapped; then the
 //     frame it drew (the client's top-level parent) is the frame, and the
 //     window is moved and sized so that all of it lies in the work area
-// [ ] _NET_FRAME_EXTENTS that comes only after the map
+// [X] a frame the manager changes after the map (a late _NET_FRAME_EXTENTS,
+//     or its frame window sized anew): the window is fitted again; a move
+//     is left as the user made it
 // [X] no work area named (weston's XWayland): the screen is the work area
 // [X] a hidden window is withdrawn from the manager before it may be shown
 //     again (ICCCM: the manager has removed WM_STATE or set it Withdrawn)
@@ -261,6 +263,78 @@ int clampInto(int position, int size, int start, int length) {
     return position < start ? start : position;
 }
 
+// The frame a manager drew around a mapped client, where its outer corner
+// is and the client's size.
+struct DrawnFrame {
+    Frame frame;
+    int outerX;
+    int outerY;
+    int clientWidth;
+    int clientHeight;
+};
+
+// Reads the frame from the manager's _NET_FRAME_EXTENTS, else from the
+// geometry of its top-level window (the client's top-level parent).
+bool readDrawnFrame(Display* display, Window client, Window* top, DrawnFrame* drawn) {
+    *top = client;
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, *top, &root, &parent, &children, &count) == 0) return false;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == 0) break;
+        *top = parent;
+    }
+    XWindowAttributes outer = {};
+    XWindowAttributes inner = {};
+    if (XGetWindowAttributes(display, *top, &outer) == 0 ||
+        XGetWindowAttributes(display, client, &inner) == 0) {
+        return false;
+    }
+    *drawn = DrawnFrame{{0, 0, 0, 0}, outer.x, outer.y, inner.width, inner.height};
+    long extents[4] = {0, 0, 0, 0};
+    const Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    int clientX = 0;
+    int clientY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, client, DefaultRootWindow(display), 0, 0, &clientX, &clientY,
+                          &child);
+    Frame& frame = drawn->frame;
+    if (readCardinals(display, client, extentsAtom, XA_CARDINAL, extents, 4) == 4) {
+        frame = Frame{static_cast<int>(extents[0]), static_cast<int>(extents[2]),
+                      static_cast<int>(extents[1]), static_cast<int>(extents[3])};
+        drawn->outerX = clientX - frame.left;
+        drawn->outerY = clientY - frame.top;
+    } else if (*top != client) {
+        const int border = outer.border_width;
+        frame.left = clientX - outer.x;
+        frame.top = clientY - outer.y;
+        frame.right = outer.width + 2 * border - inner.width - frame.left;
+        frame.bottom = outer.height + 2 * border - inner.height - frame.top;
+    } else {
+        drawn->outerX = clientX;
+        drawn->outerY = clientY;
+    }
+    return true;
+}
+
+// Has SDL's connection, whose events the pump reads, hear of the frame
+// window's changes of size and place.
+void followFrameWindow(SDL_Window* sdlWindow, Window frameWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdlWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    // The frame window is the manager's and may be gone already.
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    XSelectInput(info.info.x11.display, frameWindow, StructureNotifyMask);
+    XSync(info.info.x11.display, False);
+    XSetErrorHandler(previous);
+}
+
 }  // namespace
 
 namespace sdl_layer {
@@ -315,72 +389,88 @@ void fitFrameIntoWorkArea(WindowRecord* window) {
     }
     if (runningManager(display) == 0) return;
     const Window client = static_cast<Window>(native->xWindow);
-    // The manager's frame is the top-level window the client sits in.
-    Window top = client;
-    for (;;) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) return;
-        if (children != nullptr) XFree(children);
-        if (parent == root || parent == 0) break;
-        top = parent;
-    }
-    XWindowAttributes outer = {};
-    XWindowAttributes inner = {};
-    if (XGetWindowAttributes(display, top, &outer) == 0 ||
-        XGetWindowAttributes(display, client, &inner) == 0) {
-        return;
-    }
-    int outerX = outer.x;
-    int outerY = outer.y;
-    Frame drawn = {0, 0, 0, 0};
-    long extents[4] = {0, 0, 0, 0};
-    const Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    int clientX = 0;
-    int clientY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, client, DefaultRootWindow(display), 0, 0, &clientX, &clientY,
-                          &child);
-    if (readCardinals(display, client, extentsAtom, XA_CARDINAL, extents, 4) == 4) {
-        drawn = Frame{static_cast<int>(extents[0]), static_cast<int>(extents[2]),
-                      static_cast<int>(extents[1]), static_cast<int>(extents[3])};
-        outerX = clientX - drawn.left;
-        outerY = clientY - drawn.top;
-    } else if (top != client) {
-        const int border = outer.border_width;
-        drawn.left = clientX - outer.x;
-        drawn.top = clientY - outer.y;
-        drawn.right = outer.width + 2 * border - inner.width - drawn.left;
-        drawn.bottom = outer.height + 2 * border - inner.height - drawn.top;
-    } else {
-        outerX = clientX;
-        outerY = clientY;
-    }
-    // Later windows of this kind, and AdjustWindowRectEx, take the frame drawn.
+    Window top = 0;
+    DrawnFrame drawn = {};
+    if (!readDrawnFrame(display, client, &top, &drawn)) return;
+    // Some managers change the frame after the map (fluxbox adds its bottom
+    // handle a moment later): its frame window's changes are followed, and a
+    // frame that changes is fitted again (frameWindowChanged).
     sdl_layer::ManagerState& manager = state().manager;
+    if (top != client && manager.followedFrame != top) {
+        followFrameWindow(native->sdlWindow, top);
+        // Read again: a change made before the frame window was followed
+        // sends nothing now.
+        if (!readDrawnFrame(display, client, &top, &drawn)) return;
+    }
+    manager.followedFrame = top != client ? top : 0;
+    manager.followedClient = client;
+    manager.fittedFrame = drawn.frame;
+    // Later windows of this kind, and AdjustWindowRectEx, take the frame drawn.
     const int kind = (window->style & WS_THICKFRAME) != 0 ? 1 : 0;
-    manager.frames[kind] = drawn;
+    manager.frames[kind] = drawn.frame;
     manager.frameKnown[kind] = true;
 
+    const Frame& frame = drawn.frame;
     const SDL_Rect area = workArea(display);
-    int width = inner.width;
-    int height = inner.height;
+    int width = drawn.clientWidth;
+    int height = drawn.clientHeight;
     if (limitedByTracking(window->style)) {
-        if (width + drawn.left + drawn.right > area.w) width = area.w - drawn.left - drawn.right;
-        if (height + drawn.top + drawn.bottom > area.h) height = area.h - drawn.top - drawn.bottom;
+        if (width + frame.left + frame.right > area.w) width = area.w - frame.left - frame.right;
+        if (height + frame.top + frame.bottom > area.h) height = area.h - frame.top - frame.bottom;
     }
     if (width < 1) width = 1;
     if (height < 1) height = 1;
-    const int x = clampInto(outerX, width + drawn.left + drawn.right, area.x, area.w);
-    const int y = clampInto(outerY, height + drawn.top + drawn.bottom, area.y, area.h);
-    if (width == inner.width && height == inner.height && x == outerX && y == outerY) return;
+    const int x = clampInto(drawn.outerX, width + frame.left + frame.right, area.x, area.w);
+    const int y = clampInto(drawn.outerY, height + frame.top + frame.bottom, area.y, area.h);
+    if (width == drawn.clientWidth && height == drawn.clientHeight && x == drawn.outerX &&
+        y == drawn.outerY) {
+        return;
+    }
     // North-west gravity: the manager puts its frame's corner where the
     // client asks to be. The size comes back as a window event, and so as WM_SIZE.
     XMoveResizeWindow(display, client, x, y, static_cast<unsigned int>(width),
                       static_cast<unsigned int>(height));
     XFlush(display);
+}
+
+void noteFrameChange(const SDL_SysWMmsg* message) {
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message->msg.x11.event;
+    const sdl_layer::ManagerState& manager = state().manager;
+    const bool frameWindow = event.type == ConfigureNotify && manager.followedFrame != 0 &&
+                             event.xconfigure.window == manager.followedFrame;
+    const bool extents = event.type == PropertyNotify && manager.followedClient != 0 &&
+                         event.xproperty.window == manager.followedClient &&
+                         event.xproperty.atom ==
+                             XInternAtom(event.xproperty.display, "_NET_FRAME_EXTENTS", False);
+    if (!frameWindow && !extents) return;
+    WindowRecord* window = nullptr;
+    for (std::size_t i = 0; i < win32_core::kMaxWindows && window == nullptr; ++i) {
+        WindowRecord* candidate = win32_core::windows()[i];
+        if (candidate != nullptr && candidate->native != nullptr &&
+            nativeOf(candidate)->xWindow == manager.followedClient) {
+            window = candidate;
+        }
+    }
+    // Only a new frame is fitted again, never a move: the user may put the
+    // window partly off the screen, as on Windows. Neither is a window the
+    // manager has made maximised or minimised (its frame changes with that).
+    if (window == nullptr || !nativeOf(window)->shown || window->minimised || window->maximised) {
+        return;
+    }
+    Display* display = xDisplay();
+    Window top = 0;
+    DrawnFrame drawn = {};
+    if (display == nullptr ||
+        !readDrawnFrame(display, static_cast<Window>(manager.followedClient), &top, &drawn)) {
+        return;
+    }
+    const Frame& was = manager.fittedFrame;
+    if (drawn.frame.left == was.left && drawn.frame.top == was.top &&
+        drawn.frame.right == was.right && drawn.frame.bottom == was.bottom) {
+        return;
+    }
+    fitFrameIntoWorkArea(window);
 }
 
 ManagedState managedStateOf(std::uintptr_t xWindow) {

@@ -531,11 +531,10 @@ SCENARIOS = {
     "toggle": (scenario_toggle, "1024x768"),
     "fullscreen_start": (scenario_fullscreen_start, "1024x768"),
     "refused_mode": (scenario_refused_mode, "1280x1024"),
-    # Not yet under fluxbox: now and then it adds the frame's bottom handle
-    # after the window is mapped, once the layer has fitted the frame it
-    # found into the work area, and the frame then reaches 2 px past it.
-    "managed_windowed": (scenario_managed_windowed, "1024x768", "openbox", "icewm", "xfwm4"),
-    "managed_toggle": (scenario_managed_toggle, "1024x768", "openbox", "icewm", "xfwm4"),
+    "managed_windowed": (scenario_managed_windowed, "1024x768", "openbox", "icewm", "xfwm4",
+                         "fluxbox"),
+    "managed_toggle": (scenario_managed_toggle, "1024x768", "openbox", "icewm", "xfwm4",
+                       "fluxbox"),
     "managed_drag": (scenario_managed_drag, "1024x768", "openbox", "fluxbox"),
     "managed_signals": (scenario_managed_signals, "1024x768", "openbox"),
     "managed_signal_at_question": (scenario_managed_signal_at_question, "1024x768", "openbox"),

@@ -31,9 +31,10 @@ orvanth_openbox_test(desktop_window_openbox ${window_tests} --gtest_filter=Manag
 # A manager's minimise and maximise, acted out from outside on a bare server.
 orvanth_display_test(desktop_window_states 1024x768 ${window_tests} --gtest_filter=WindowStates.*)
 # A manager made only of what it writes on the root, on a second desktop, and
-# gone with its leftovers still there.
+# gone with its leftovers still there; and one that changes its frame after
+# the map.
 orvanth_display_test(desktop_window_root_manager 1024x768 ${window_tests}
-  --gtest_filter=DesktopWindow.FramesAndWorkArea*)
+  --gtest_filter=DesktopWindow.FramesAndWorkArea*:DesktopWindow.AFrameChanged*)
 # SDL_VIDEODRIVER asks for Wayland, and no compositor is there.
 orvanth_display_test(desktop_video_driver 1024x768 ${window_tests}
   --gtest_filter=DesktopWindow.XIsTaken*)

@@ -591,6 +591,39 @@ TEST_F(DesktopWindow, FramesAndWorkAreaComeFromTheManagerWhileItRuns) {
     }
 }
 
+// A manager may change its frame after the window is mapped (fluxbox adds
+// its bottom handle a moment later): the window is fitted again, so that the
+// whole new frame lies in the work area, and the program is told its new size.
+TEST_F(DesktopWindow, AFrameChangedAfterTheMapIsFittedIntoTheWorkAreaAgain) {
+    ASSERT_EQ(screenWidth, 1024);
+    ASSERT_EQ(screenHeight, 768);
+    PropertyManager manager;
+    ASSERT_TRUE(manager.started());
+    // On the second desktop (100, 50, 800 x 600), a client of 191 x 124
+    // within the manager's frame of 4, 5, 20 and 6 px.
+    const unsigned long xid = open("Late Frame", WS_OVERLAPPEDWINDOW, 300, 500, 200, 150);
+    ASSERT_NE(xid, 0u);
+    pumpUntil(windows.back(), [] { return !sizesReported.empty(); }, kWait);
+    ASSERT_EQ(platform_test::xGeometry(xid).height, 124);
+    // The bottom grows to 36 px, and the frame would reach 10 px past the
+    // work area: the layer asks for the frame's corner where the whole frame
+    // ends at the area's bottom (470 + 20 + 124 + 36 = 650), keeping the size.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const long wider[4] = {4, 5, 20, 36};
+    XChangeProperty(other, xid, XInternAtom(other, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(wider), 4);
+    XCloseDisplay(other);
+    const bool moved = pumpUntil(
+        windows.back(), [xid] { return platform_test::xGeometry(xid).y != 500; }, kWait);
+    EXPECT_TRUE(moved);
+    const platform_test::XGeometry geometry = platform_test::xGeometry(xid);
+    EXPECT_EQ(geometry.x, 296);
+    EXPECT_EQ(geometry.y, 470);
+    EXPECT_EQ(geometry.width, 191);
+    EXPECT_EQ(geometry.height, 124);
+}
+
 // ---------------------------------------------------------- the video driver
 
 // Run with SDL_VIDEODRIVER=wayland on an X display without any Wayland
