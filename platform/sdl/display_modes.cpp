@@ -112,9 +112,11 @@ LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
         reportSdlFailure("ChangeDisplaySettingsA", "SDL_GetDesktopDisplayMode");
         return DISP_CHANGE_FAILED;
     }
-    // Fields the record does not name keep the desktop's values.
-    const int width = (mode->fields & DM_PELSWIDTH) ? mode->width : desktop.w;
-    const int height = (mode->fields & DM_PELSHEIGHT) ? mode->height : desktop.h;
+    // Fields the record does not name keep the desktop's values. A program
+    // on a scaled desktop asks in its units, and is told of modes in them.
+    const int factor = sdl_layer::desktopScale();
+    const int width = (mode->fields & DM_PELSWIDTH) ? mode->width * factor : desktop.w;
+    const int height = (mode->fields & DM_PELSHEIGHT) ? mode->height * factor : desktop.h;
     const bool checkDepth = (mode->fields & DM_BITSPERPEL) != 0;
     const bool checkRate = (mode->fields & DM_DISPLAYFREQUENCY) != 0;
 
@@ -130,8 +132,8 @@ LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
         state.switchedMode = offered;
         state.switchedDisplay = display;
         state.haveSwitchedMode = true;
-        mode->width = offered.w;
-        mode->height = offered.h;
+        mode->width = sdl_layer::toUnits(offered.w);
+        mode->height = sdl_layer::toUnits(offered.h);
         return DISP_CHANGE_SUCCESSFUL;
     }
     return DISP_CHANGE_BADMODE;

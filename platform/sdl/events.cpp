@@ -34,7 +34,7 @@ void noteWindowState(WindowRecord* window, sdl_layer::NativeWindow* native) {
     if (!native->shown) return;
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(native->sdlWindow, &width, &height);
+    sdl_layer::clientSizeInUnits(native->sdlWindow, &width, &height);
     if (window->minimised || window->maximised != now.maximised || width != window->clientWidth ||
         height != window->clientHeight) {
         win32_core::sizeInput(window, now.maximised ? SIZE_MAXIMIZED : SIZE_RESTORED, width,

@@ -86,15 +86,19 @@ bool makeGlCurrent(WindowRecord* window, void* context) {
     // Swaps wait for the display's refresh where the driver offers it; a
     // display without one (or a driver that refuses) simply swaps at once.
     SDL_GL_SetSwapInterval(1);
+    bindScaledFramebuffer(window, context);
     return true;
 }
 
-void deleteGlContext(void* context) { SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context)); }
+void deleteGlContext(void* context) {
+    forgetScaledFramebuffers(context);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+}
 
 bool swapBuffers(WindowRecord* window) {
     SDL_Window* sdlWindow = nativeOf(window)->sdlWindow;
     if (SDL_GL_GetCurrentWindow() != sdlWindow) return false;
-    SDL_GL_SwapWindow(sdlWindow);
+    presentScaled(window);
     return true;
 }
 

@@ -106,7 +106,7 @@ DWORD tickCount() { return static_cast<DWORD>(SDL_GetTicks64()); }
 
 const char* programName() { return program_invocation_short_name; }
 
-window_frame::Frame frameOf(DWORD style) { return frameOfWindow(style); }
+window_frame::Frame frameOf(DWORD style) { return frameInUnits(style); }
 
 int pixelFormat() { return 1; }
 

@@ -15,7 +15,8 @@
 //   window_manager.cpp, signals.cpp,     the desktop around them: its window
 //   gtk_message_box.cpp                  manager, signals and dialogs
 //   display_modes.cpp, gl_context.cpp,   what a window is made with and of
-//   fonts.cpp (platform/outline)
+//   fonts.cpp (platform/outline),
+//   desktop_scale.cpp
 //   events.cpp                           the event pump and the wait
 //   keyboard.cpp, mouse.cpp              SDL and X input into the core's input calls
 //   layer.cpp                            the state, SDL start-up, the driver table
@@ -124,6 +125,8 @@ window_frame::Frame frameOfWindow(DWORD style);
 // The outer rectangle, limited as Windows or the manager limits it, turned
 // into the SDL window's position and client size.
 ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int height);
+// Whether a window manager runs, whose frames are device pixels.
+bool windowManagerRuns();
 // Returns once a running manager has let go of the hidden window.
 void waitUntilWithdrawn(SDL_Window* window);
 
@@ -167,6 +170,54 @@ bool displayAlreadyInMode(int display, const SDL_DisplayMode& mode);
 void markNativeFullscreen(WindowRecord* window);
 LONG switchDisplayMode(win32_core::DisplayModeRequest* mode);
 
+// ------------------------------------------------------------- desktop_scale.cpp
+
+// The GL framebuffer calls the scaled picture is drawn with, once loaded.
+struct FramebufferCalls;
+
+struct ScaleState {
+    // The desktop's whole scale on X11, read once; 0 until then. Windows
+    // enlarges a program that does not declare itself DPI-aware by it, and
+    // so does the layer: the program's units are this many device pixels.
+    int factor;
+    bool framebufferCallsTried;
+    const FramebufferCalls* framebufferCalls;  // null: none to be had
+};
+
+// The offscreen picture of a window on a scaled desktop, in the context it
+// was made in: the program draws there in its units, and the swap blows it
+// up to the window.
+struct ScaledFramebuffer {
+    void* context;  // null: none made
+    unsigned int framebuffer;
+    unsigned int colour;
+    unsigned int depth;
+    int width;
+    int height;
+};
+
+// The desktop's factor; 1 where the layer does not scale (not on X11, where
+// the compositor scales a buffer not marked as high-DPI by itself).
+int desktopScale();
+// A device coordinate or size in the program's units.
+int toUnits(int devicePixels);
+// The window's client size in the program's units.
+void clientSizeInUnits(SDL_Window* window, int* width, int* height);
+// The frame AdjustWindowRectEx and CreateWindowExA take, in the program's units.
+window_frame::Frame frameInUnits(DWORD style);
+// placeFramedWindow for a rectangle in the program's units on a scaled
+// desktop: the SDL window's place and size in device pixels, a whole number
+// of units, and Windows' client size in units.
+ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int height);
+// With the window's context just made current on a scaled desktop: the
+// program's drawing goes to the window's offscreen picture from now on.
+void bindScaledFramebuffer(WindowRecord* window, void* context);
+// Shows the window's picture, blown up on a scaled desktop; the window's
+// context is current.
+void presentScaled(WindowRecord* window);
+// The context is going, and the offscreen pictures made in it with it.
+void forgetScaledFramebuffers(void* context);
+
 // ---------------------------------------------------------------- gl_context.cpp
 
 // The GL attributes every window is made with; SDL takes them at window creation.
@@ -195,6 +246,7 @@ struct NativeWindow {
     // show or hide, which the core has told already (events.cpp).
     Uint64 ownFocusInUntil;
     Uint64 ownFocusOutUntil;
+    ScaledFramebuffer scaled;  // desktop_scale.cpp
 };
 
 NativeWindow* nativeOf(WindowRecord* window);
@@ -259,6 +311,7 @@ struct LayerState {
     KeyboardState keyboard;    // keyboard.cpp
     DisplayState display;      // display_modes.cpp
     ManagerState manager;      // window_manager.cpp
+    ScaleState scale;          // desktop_scale.cpp
     SignalState signals;       // signals.cpp
     GtkState* gtk;             // gtk_message_box.cpp, once loaded
     bool videoFailed;          // layer.cpp: SDL's video would not start

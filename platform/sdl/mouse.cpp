@@ -63,6 +63,12 @@ WPARAM xModifierBits(unsigned int xState) {
     return bits;
 }
 
+// The pointer is followed in device pixels; the program hears of it in its
+// units (desktop_scale.cpp).
+void mouseInUnits(WindowRecord* window, UINT message, WPARAM keys, int x, int y) {
+    win32_core::mouseInput(window, message, keys, sdl_layer::toUnits(x), sdl_layer::toUnits(y));
+}
+
 WindowRecord* windowOfNative(::Window native) {
     for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
         WindowRecord* window = win32_core::windows()[i];
@@ -114,7 +120,7 @@ void translateXButton(const XButtonEvent& event) {
     state().mouse.heldButtons = xButtonBits(after);
     holdPointer(event, after);
     if (!sdl_layer::insideClientArea(window, event.x, event.y)) return;
-    win32_core::mouseInput(window, message, state().mouse.heldButtons | xModifierBits(after),
+    mouseInUnits(window, message, state().mouse.heldButtons | xModifierBits(after),
                            event.x, event.y);
 }
 
@@ -132,7 +138,7 @@ void enterWindow(WindowRecord* window, const XCrossingEvent& event) {
     native->pointerY = event.y;
     native->pointerKnown = true;
     if (moved && sdl_layer::insideClientArea(window, event.x, event.y)) {
-        win32_core::mouseInput(window, WM_MOUSEMOVE,
+        mouseInUnits(window, WM_MOUSEMOVE,
                                state().mouse.heldButtons | xModifierBits(event.state), event.x,
                                event.y);
     }
@@ -173,7 +179,7 @@ void translateMouseMotion(const SDL_MouseMotionEvent& event) {
     }
     native->pointerKnown = true;
     if (!insideClientArea(window, native->pointerX, native->pointerY)) return;
-    win32_core::mouseInput(window, WM_MOUSEMOVE, mouse.heldButtons | sdlModifierBits(),
+    mouseInUnits(window, WM_MOUSEMOVE, mouse.heldButtons | sdlModifierBits(),
                            native->pointerX, native->pointerY);
 }
 
@@ -193,7 +199,7 @@ void translateMouseButton(const SDL_MouseButtonEvent& event) {
     const WPARAM bit = sdlButtonBits(SDL_BUTTON(event.button));
     mouse.heldButtons = down ? (mouse.heldButtons | bit) : (mouse.heldButtons & ~bit);
     if (window == nullptr) return;
-    win32_core::mouseInput(window, message, mouse.heldButtons | sdlModifierBits(), event.x,
+    mouseInUnits(window, message, mouse.heldButtons | sdlModifierBits(), event.x,
                            event.y);
 }
 

@@ -44,12 +44,15 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     // A fullscreen popup covers the display whatever it asked for; any other
     // window's client area lies inside the asked rectangle, within its frame.
     ClientPlacement client = {};
+    const int factor = desktopScale();
     if (fullscreen) {
         // SDL's fullscreen goes to the display the window lies on: it is
         // placed at that display's corner too.
         SDL_Rect bounds = {0, 0, mode->w, mode->h};
         SDL_GetDisplayBounds(display, &bounds);
         client = ClientPlacement{bounds.x, bounds.y, mode->w, mode->h, mode->w, mode->h};
+    } else if (factor > 1) {
+        client = placeScaledWindow(style, request.x, request.y, request.width, request.height);
     } else {
         client = placeFramedWindow(style, request.x, request.y, request.width, request.height);
     }
@@ -71,8 +74,9 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     native->sdlWindow = sdlWindow;
     native->sdlWindowId = SDL_GetWindowID(sdlWindow);
     window->native = native;
-    window->clientWidth = client.width;
-    window->clientHeight = client.height;
+    // The program's units: the device pixels over the desktop's factor.
+    window->clientWidth = toUnits(client.width);
+    window->clientHeight = toUnits(client.height);
     if (!fullscreen) {
         window->expectedClientWidth = client.windowsWidth;
         window->expectedClientHeight = client.windowsHeight;
@@ -109,7 +113,7 @@ void showWindow(WindowRecord* window, bool shown) {
 win32_core::ClientArea clientArea(WindowRecord* window) {
     SDL_Window* sdlWindow = nativeOf(window)->sdlWindow;
     win32_core::ClientArea area = {};
-    SDL_GetWindowSize(sdlWindow, &area.width, &area.height);
+    clientSizeInUnits(sdlWindow, &area.width, &area.height);
     area.maximised = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0;
     return area;
 }

@@ -380,6 +380,11 @@ ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int heig
     return placement;
 }
 
+bool windowManagerRuns() {
+    Display* display = xDisplay();
+    return display != nullptr && runningManager(display) != 0;
+}
+
 void fitFrameIntoWorkArea(WindowRecord* window) {
     Display* display = xDisplay();
     NativeWindow* native = nativeOf(window);

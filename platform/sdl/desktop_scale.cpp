@@ -1,0 +1,333 @@
+// The desktop's scale, and a program that declares no DPI awareness enlarged
+// by it as Windows enlarges one.
+//
+// [X] the factor: GDK_SCALE, else Xft.dpi of the X resource database in
+//     whole multiples of 96, else 1, read once
+// [X] on X11 with a factor above 1: window and client sizes, WM_SIZE, the
+//     frame, display modes and the mouse in the program's units; the native
+//     window that many times larger; the picture drawn offscreen in units and
+//     blown up by pixel doubling at the swap
+// [X] glReadPixels before the swap reads the program's own picture
+// [X] a factor of 1 changes nothing: no offscreen picture at all
+// [ ] fractional factors (Xft.dpi 144 is taken as 1, as GTK takes it)
+// [ ] Wayland: not done here, as SDL leaves a buffer not marked high-DPI at
+//     scale 1 and the compositor enlarges it
+// [ ] Windows' tracking size limit against the screen in units: the device
+//     screen is taken, which only lets a window larger than the screen be
+//     somewhat larger still
+//
+// The program draws with GL 1.1 and never binds a framebuffer, so binding
+// one of its size whenever its context is made current on the window sends
+// all of its drawing, and its reads, there. The swap copies it to the
+// window's own back buffer at the factor and binds it again.
+#include "platform/sdl/desktop_scale.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/sdl/layer.h"
+
+// After the layer's includes, which bring Mesa's <GL/gl.h>.
+#include <GL/glext.h>
+
+namespace desktop_scale {
+
+namespace {
+
+constexpr double kUnitDpi = 96.0;
+
+bool wholeNumber(const char* text, int* value) {
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    const long parsed = std::strtol(text, &end, 10);
+    if (*end != '\0' || parsed < 1) return false;
+    *value = parsed > kMostFactor ? kMostFactor : static_cast<int>(parsed);
+    return true;
+}
+
+// Xft.dpi as Xlib's own resource matching finds it, 0 when not given.
+double xftDpi(const char* resources) {
+    if (resources == nullptr) return 0.0;
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    if (database == nullptr) return 0.0;
+    char* type = nullptr;
+    XrmValue value = {0, nullptr};
+    double dpi = 0.0;
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True &&
+        value.addr != nullptr) {
+        dpi = std::strtod(value.addr, nullptr);
+    }
+    XrmDestroyDatabase(database);
+    return dpi;
+}
+
+}  // namespace
+
+int factorFrom(const char* gdkScale, const char* resources) {
+    int factor = 1;
+    if (wholeNumber(gdkScale, &factor)) return factor;
+    // GTK and GNOME scale windows by whole factors only: 144 (1.5) stays 1,
+    // with larger fonts; 192 is 2. Half a dot of slack for a value written
+    // as 191.9.
+    const double dpi = xftDpi(resources);
+    if (!(dpi > 0.0)) return 1;
+    const double whole = std::floor((dpi + 0.5) / kUnitDpi);
+    if (whole < 1.0) return 1;
+    return whole > kMostFactor ? kMostFactor : static_cast<int>(whole);
+}
+
+}  // namespace desktop_scale
+
+namespace sdl_layer {
+
+struct FramebufferCalls {
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
+};
+
+}  // namespace sdl_layer
+
+namespace {
+
+using sdl_layer::FramebufferCalls;
+using sdl_layer::NativeWindow;
+using sdl_layer::ScaledFramebuffer;
+using sdl_layer::WindowRecord;
+using sdl_layer::state;
+
+template <typename Call>
+bool load(Call* call, const char* name, const char* suffix) {
+    char full[64];
+    SDL_snprintf(full, sizeof full, "%s%s", name, suffix);
+    *call = reinterpret_cast<Call>(SDL_GL_GetProcAddress(full));
+    return *call != nullptr;
+}
+
+// GLX hands out an address for any name, so the context must name what it
+// has: GL 3.0's framebuffers (also ARB_framebuffer_object), or the EXT pair
+// with the same calls and numbers.
+const FramebufferCalls* loadFramebufferCalls() {
+    static FramebufferCalls calls;
+    const char* suffix = nullptr;
+    int major = 0;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version != nullptr) major = std::atoi(version);
+    if (major >= 3 || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) {
+        suffix = "";
+    } else if (SDL_GL_ExtensionSupported("GL_EXT_framebuffer_object") &&
+               SDL_GL_ExtensionSupported("GL_EXT_framebuffer_blit")) {
+        suffix = "EXT";
+    } else {
+        return nullptr;
+    }
+    const bool loaded =
+        load(&calls.genFramebuffers, "glGenFramebuffers", suffix) &&
+        load(&calls.bindFramebuffer, "glBindFramebuffer", suffix) &&
+        load(&calls.framebufferRenderbuffer, "glFramebufferRenderbuffer", suffix) &&
+        load(&calls.checkFramebufferStatus, "glCheckFramebufferStatus", suffix) &&
+        load(&calls.genRenderbuffers, "glGenRenderbuffers", suffix) &&
+        load(&calls.bindRenderbuffer, "glBindRenderbuffer", suffix) &&
+        load(&calls.renderbufferStorage, "glRenderbufferStorage", suffix) &&
+        load(&calls.blitFramebuffer, "glBlitFramebuffer", suffix);
+    return loaded ? &calls : nullptr;
+}
+
+const FramebufferCalls* framebufferCalls() {
+    sdl_layer::ScaleState& scale = state().scale;
+    if (!scale.framebufferCallsTried) {
+        scale.framebufferCallsTried = true;
+        scale.framebufferCalls = loadFramebufferCalls();
+        if (scale.framebufferCalls == nullptr) {
+            sdl_layer::reportFailure("wglMakeCurrent",
+                                     "the GL driver has no framebuffer objects: the picture is "
+                                     "not enlarged to the desktop's scale");
+        }
+    }
+    return scale.framebufferCalls;
+}
+
+// Storage of the picture's size for both renderbuffers; the picture's
+// contents are lost, as a window's are when it is resized.
+bool sizeStorage(const FramebufferCalls& gl, ScaledFramebuffer& scaled, int width, int height) {
+    gl.bindRenderbuffer(GL_RENDERBUFFER, scaled.colour);
+    gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, scaled.depth);
+    gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    scaled.width = width;
+    scaled.height = height;
+    return gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// The window's picture in the current context, of the client's size now;
+// false when none can be had.
+bool useFramebuffer(NativeWindow* native, void* context) {
+    const FramebufferCalls* gl = framebufferCalls();
+    if (gl == nullptr) return false;
+    ScaledFramebuffer& scaled = native->scaled;
+    int width = 0;
+    int height = 0;
+    sdl_layer::clientSizeInUnits(native->sdlWindow, &width, &height);
+    if (scaled.context == context) {
+        gl->bindFramebuffer(GL_FRAMEBUFFER, scaled.framebuffer);
+        if (scaled.width == width && scaled.height == height) return true;
+        return sizeStorage(*gl, scaled, width, height);
+    }
+    // A picture made in another context stays with that one, which frees
+    // it when it goes.
+    scaled = ScaledFramebuffer{context, 0, 0, 0, 0, 0};
+    gl->genFramebuffers(1, &scaled.framebuffer);
+    gl->genRenderbuffers(1, &scaled.colour);
+    gl->genRenderbuffers(1, &scaled.depth);
+    gl->bindFramebuffer(GL_FRAMEBUFFER, scaled.framebuffer);
+    // A renderbuffer is made by its first binding, which sizing it does; it
+    // can be attached only then.
+    sizeStorage(*gl, scaled, width, height);
+    gl->framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                scaled.colour);
+    gl->framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                scaled.depth);
+    if (gl->checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    // A context made current on a window for the first time gets the
+    // window's size as its viewport and scissor box: the program's size here.
+    glViewport(0, 0, width, height);
+    glScissor(0, 0, width, height);
+    return true;
+}
+
+}  // namespace
+
+namespace sdl_layer {
+
+int desktopScale() {
+    ScaleState& scale = state().scale;
+    if (scale.factor == 0) {
+        // SDL's video runs on X11 whenever an X server answers (layer.cpp),
+        // so the server's resources are the desktop's before SDL starts.
+        Display* display = xDisplay();
+        scale.factor = display == nullptr ? 1
+                                          : desktop_scale::factorFrom(
+                                                SDL_getenv("GDK_SCALE"),
+                                                XResourceManagerString(display));
+    }
+    return scale.factor;
+}
+
+int toUnits(int devicePixels) {
+    const int factor = desktopScale();
+    // Towards minus infinity, so that a point left of the client stays left of it.
+    return devicePixels >= 0 ? devicePixels / factor : -((factor - 1 - devicePixels) / factor);
+}
+
+void clientSizeInUnits(SDL_Window* window, int* width, int* height) {
+    SDL_GetWindowSize(window, width, height);
+    *width = toUnits(*width);
+    *height = toUnits(*height);
+}
+
+window_frame::Frame frameInUnits(DWORD style) {
+    const int factor = desktopScale();
+    window_frame::Frame frame = frameOfWindow(style);
+    if (factor == 1 || !windowManagerRuns()) return frame;
+    // The manager draws its frame in device pixels; a part of a unit is a
+    // whole one, so that the client never reaches past the frame asked for.
+    for (int* side : {&frame.left, &frame.top, &frame.right, &frame.bottom}) {
+        *side = (*side + factor - 1) / factor;
+    }
+    return frame;
+}
+
+ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int height) {
+    const int factor = desktopScale();
+    ClientPlacement placement = {};
+    if (windowManagerRuns()) {
+        // The manager places its frame and keeps it in its work area, in
+        // device pixels; the client is a whole number of units within.
+        placement = placeFramedWindow(style, x * factor, y * factor, width * factor,
+                                      height * factor);
+        placement.windowsWidth = toUnits(placement.windowsWidth);
+        placement.windowsHeight = toUnits(placement.windowsHeight);
+    } else {
+        // Windows' frame is in the program's units, and all of it enlarged.
+        placement = placeFramedWindow(style, x, y, width, height);
+        placement.x *= factor;
+        placement.y *= factor;
+        placement.width *= factor;
+        placement.height *= factor;
+    }
+    placement.width = toUnits(placement.width) * factor;
+    placement.height = toUnits(placement.height) * factor;
+    if (placement.width < factor) placement.width = factor;
+    if (placement.height < factor) placement.height = factor;
+    return placement;
+}
+
+void bindScaledFramebuffer(WindowRecord* window, void* context) {
+    if (desktopScale() == 1) return;
+    // Without its picture the program draws straight into the window,
+    // unenlarged.
+    if (!useFramebuffer(nativeOf(window), context) && framebufferCalls() != nullptr) {
+        framebufferCalls()->bindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
+
+void presentScaled(WindowRecord* window) {
+    NativeWindow* native = nativeOf(window);
+    const ScaledFramebuffer& scaled = native->scaled;
+    void* context = win32_core::currentGlContext();
+    const FramebufferCalls* gl =
+        desktopScale() == 1 || scaled.context != context ? nullptr : framebufferCalls();
+    GLint drawn = 0;
+    if (gl != nullptr) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawn);
+    if (gl == nullptr || drawn == 0 || static_cast<GLuint>(drawn) != scaled.framebuffer) {
+        SDL_GL_SwapWindow(native->sdlWindow);
+        return;
+    }
+    const int factor = desktopScale();
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(native->sdlWindow, &width, &height);
+    gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The copy is cut by the scissor box as drawing is; the program's own
+    // test is put back after it.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    const int shownWidth = scaled.width * factor;
+    const int shownHeight = scaled.height * factor;
+    if (shownWidth < width || shownHeight < height) {
+        // A manager gave a size that is no whole number of units: the strip
+        // left over is black, as the picture would end there.
+        GLfloat clear[4] = {0, 0, 0, 0};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    }
+    // The picture's top at the window's top, as the client's origin is there.
+    gl->blitFramebuffer(0, 0, scaled.width, scaled.height, 0, height - shownHeight, shownWidth,
+                        height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    SDL_GL_SwapWindow(native->sdlWindow);
+    // The next frame is drawn in units again, of the size the window has now.
+    useFramebuffer(native, context);
+}
+
+void forgetScaledFramebuffers(void* context) {
+    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
+        WindowRecord* window = win32_core::windows()[i];
+        if (window == nullptr || window->native == nullptr) continue;
+        if (nativeOf(window)->scaled.context == context) nativeOf(window)->scaled = {};
+    }
+}
+
+}  // namespace sdl_layer
