@@ -39,12 +39,11 @@ namespace {
 
 constexpr double kUnitDpi = 96.0;
 
-bool wholeNumber(const char* text, int* value) {
+// GDK_SCALE as GTK takes it: its leading whole number, 1 for anything less.
+bool gdkFactor(const char* text, int* value) {
     if (text == nullptr || *text == '\0') return false;
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (*end != '\0' || parsed < 1) return false;
-    *value = parsed > kMostFactor ? kMostFactor : static_cast<int>(parsed);
+    const long parsed = std::strtol(text, nullptr, 10);
+    *value = parsed < 1 ? 1 : parsed > kMostFactor ? kMostFactor : static_cast<int>(parsed);
     return true;
 }
 
@@ -69,7 +68,7 @@ double xftDpi(const char* resources) {
 
 int factorFrom(const char* gdkScale, const char* resources) {
     int factor = 1;
-    if (wholeNumber(gdkScale, &factor)) return factor;
+    if (gdkFactor(gdkScale, &factor)) return factor;
     // GTK and GNOME scale windows by whole factors only: 144 (1.5) stays 1,
     // with larger fonts; 192 is 2. Half a dot of slack for a value written
     // as 191.9.
@@ -252,11 +251,22 @@ ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int heig
     ClientPlacement placement = {};
     if (windowManagerRuns()) {
         // The manager places its frame and keeps it in its work area, in
-        // device pixels; the client is a whole number of units within.
+        // device pixels. The client is the outer rectangle in units less the
+        // frame in units, which is at least the manager's: a client asked for
+        // through AdjustWindowRectEx gets exactly its size, and the frame
+        // still fits where the outer rectangle does.
+        const window_frame::Frame device = frameOfWindow(style);
+        const window_frame::Frame units = frameInUnits(style);
         placement = placeFramedWindow(style, x * factor, y * factor, width * factor,
                                       height * factor);
-        placement.windowsWidth = toUnits(placement.windowsWidth);
-        placement.windowsHeight = toUnits(placement.windowsHeight);
+        const int deviceWidth = device.left + device.right;
+        const int deviceHeight = device.top + device.bottom;
+        const int unitsWidth = units.left + units.right;
+        const int unitsHeight = units.top + units.bottom;
+        placement.windowsWidth = toUnits(placement.windowsWidth + deviceWidth) - unitsWidth;
+        placement.windowsHeight = toUnits(placement.windowsHeight + deviceHeight) - unitsHeight;
+        placement.width = (toUnits(placement.width + deviceWidth) - unitsWidth) * factor;
+        placement.height = (toUnits(placement.height + deviceHeight) - unitsHeight) * factor;
     } else {
         // Windows' frame is in the program's units, and all of it enlarged.
         placement = placeFramedWindow(style, x, y, width, height);
