@@ -2,7 +2,8 @@
 // into the core's mouse input, and the cursor.
 //
 // [X] WM_MOUSEMOVE with client coordinates and the MK_ bits of the buttons
-//     held and of Shift and Control
+//     held and of Shift and Control; on a scaled desktop in the program's
+//     units, the pointer followed in device pixels
 // [X] left, right and middle button down and up, over the client area only
 // [X] no capture: nothing comes from outside the client area, not even the
 //     release of a button pressed inside; the pointer is held by the window

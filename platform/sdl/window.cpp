@@ -7,6 +7,8 @@
 //     Windows would give, and one after it the size the manager gave
 // [X] a popup in a switched mode covers the display in that mode, on the
 //     monitor the last window was on
+// [X] on a desktop with a scale above 1 the program's rectangles are its
+//     units and the SDL window that many times larger (desktop_scale.cpp)
 // [X] SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE ask the window manager
 // [X] SIGINT and SIGTERM close the newest window as its title bar would
 //     (signals.cpp)
