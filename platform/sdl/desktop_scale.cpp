@@ -9,12 +9,14 @@
 //     blown up by pixel doubling at the swap
 // [X] glReadPixels before the swap reads the program's own picture
 // [X] a factor of 1 changes nothing: no offscreen picture at all
-// [ ] fractional factors (Xft.dpi 144 is taken as 1, as GTK takes it)
+// [X] with no manager, Windows' largest tracking size of the screen in units
+// [ ] fractional factors: Xft.dpi 144 is 1, as GTK scales windows by whole
+//     factors only
 // [ ] Wayland: not done here, as SDL leaves a buffer not marked high-DPI at
 //     scale 1 and the compositor enlarges it
-// [ ] Windows' tracking size limit against the screen in units: the device
-//     screen is taken, which only lets a window larger than the screen be
-//     somewhat larger still
+// [ ] glReadBuffer or glDrawBuffer with GL_BACK or GL_FRONT while the
+//     offscreen picture is bound: GL_INVALID_OPERATION (the program uses
+//     neither)
 //
 // The program draws with GL 1.1 and never binds a framebuffer, so binding
 // one of its size whenever its context is made current on the window sends
@@ -269,6 +271,16 @@ ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int heig
         placement.height = (toUnits(placement.height + deviceHeight) - unitsHeight) * factor;
     } else {
         // Windows' frame is in the program's units, and all of it enlarged.
+        // Its largest tracking size, for the windows it limits as
+        // placeFramedWindow does, is the screen's in units.
+        SDL_Rect screen = {0, 0, 0, 0};
+        const bool limited = (style & WS_THICKFRAME) != 0 || (style & WS_POPUP) == 0;
+        if (limited && SDL_GetDisplayBounds(0, &screen) == 0) {
+            const window_frame::Size most =
+                window_frame::largestTrackingSize(toUnits(screen.w), toUnits(screen.h));
+            if (width > most.width) width = most.width;
+            if (height > most.height) height = most.height;
+        }
         placement = placeFramedWindow(style, x, y, width, height);
         placement.x *= factor;
         placement.y *= factor;

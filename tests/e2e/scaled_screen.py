@@ -236,9 +236,11 @@ def main(executable, xvfb, window_manager, artifacts):
                 key(s.win, "F1")
                 s.win = find_window("Orvanth", 30, exclude=(s.win,))
                 s.wait_for_frames(s.win)
+                # Windows keeps the outer rectangle within its largest tracking
+                # size, the screen's 768 units and 20 more: 749 of them inside.
                 x, y, w, h = x_geometry(s.win)
-                check((w, h) == (2048, 1536) and not s.launcher.fullscreen(s.win),
-                      f"after F1 the window is {w}x{h} at ({x}, {y}), expected a framed 2048x1536")
+                check((w, h) == (2048, 1498) and not s.launcher.fullscreen(s.win),
+                      f"after F1 the window is {w}x{h} at ({x}, {y}), expected a framed 2048x1498")
 
 
 if __name__ == "__main__":

@@ -99,6 +99,22 @@ TEST_F(ScaledDesktopTest, WindowIsTwiceAsLargeAndTheProgramSeesItsUnits) {
         kWait));
 }
 
+TEST_F(ScaledDesktopTest, WindowLargerThanTheScreenIsLimitedByTheScreenInUnits) {
+    // The 2560 x 1600 screen is 1280 x 800 units; Windows' largest tracking
+    // size is 20 more each way, less the frame of 8, 31, 8 and 8.
+    received.clear();
+    HWND big = CreateWindowExA(0, kClassName, "Scaled Big Window", WS_OVERLAPPEDWINDOW, 0, 0,
+                               4000, 3000, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(big, nullptr);
+    ShowWindow(big, SW_SHOWNORMAL);
+    EXPECT_TRUE(pumpUntil(big, [] { return receivedWith(WM_SIZE, MAKELPARAM(1284, 781)); }, kWait));
+    const platform_test::XGeometry geometry =
+        platform_test::xGeometry(platform_test::findXWindow("Scaled Big Window", kWait));
+    EXPECT_EQ(geometry.width, kFactor * 1284);
+    EXPECT_EQ(geometry.height, kFactor * 781);
+    DestroyWindow(big);
+}
+
 TEST_F(ScaledDesktopTest, MouseArrivesInUnits) {
     ASSERT_TRUE(platform_test::focusXWindow(xid));
     struct Step {
