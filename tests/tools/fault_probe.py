@@ -17,7 +17,8 @@ the work tree's root through the shell. Ends with the counts per folder (the
 file's first two path parts) and exits 0.
 
 The defaults are the Linux build and its tests, stopping at the first
-failure, since a fault needs only one test that sees it.
+failure, since a fault needs only one test that sees it. Each command runs
+under scripts/contain.py, so that nothing it starts outlives it.
 """
 import argparse
 import json
@@ -60,7 +61,10 @@ def seeded(text, fault):
 
 
 def run(command):
-    return subprocess.run(command, shell=True, cwd=ROOT).returncode
+    # Contained: a test run stopped at its first failure skips the fixtures
+    # that end its servers, which would pile up over a probe.
+    contain = os.path.join(ROOT, "scripts", "contain.py")
+    return subprocess.run([sys.executable, contain, "sh", "-c", command], cwd=ROOT).returncode
 
 
 def main(argv):
