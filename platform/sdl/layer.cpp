@@ -5,7 +5,8 @@
 // [X] SDL's video started on first use, with the hints that make it act as
 //     Windows does; no display means every window call fails, said once
 // [X] X11 whenever an X server answers, whatever SDL_VIDEODRIVER says;
-//     Wayland where it alone is there, without libdecor
+//     Wayland where it alone is there, framed by the compositor where it
+//     offers that (xdg-decoration), by libdecor elsewhere
 // [X] the layer's own connection to the X server, for what SDL does not tell
 // [X] SIGINT and SIGTERM taken from SDL's first start on (signals.cpp)
 // [X] SDL's video and the GL driver made ready while a box waits for its
@@ -57,10 +58,6 @@ bool ensureVideo() {
     // an X server that answers (XWayland on a Wayland desktop) is taken even
     // when SDL_VIDEODRIVER asks for another driver.
     if (xDisplay() != nullptr) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-    // Where Wayland alone is there, SDL 2.26's libdecor decorations crash
-    // when a window is made again after another went (the fullscreen
-    // toggle); without them the compositor decorates, or nothing does.
-    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // A button held while the pointer leaves does not capture the mouse: the
     // shell expects no button-up from outside its window.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");

@@ -242,6 +242,8 @@ struct NativeWindow {
     int pointerY;
     bool shown;
     bool everShown;
+    // Wayland: asked larger than the output, maximised once it is shown (window.cpp).
+    bool maximiseOnShow;
     // Until then (SDL ticks) a focus event is the answer to the driver's own
     // show or hide, which the core has told already (events.cpp).
     Uint64 ownFocusInUntil;

@@ -12,6 +12,8 @@
 // [X] SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE ask the window manager
 // [X] SIGINT and SIGTERM close the newest window as its title bar would
 //     (signals.cpp)
+// [X] Wayland: libdecor's frame on framed windows; asked larger than the
+//     output, the window is maximised into the compositor's work area
 // [ ] minimising, maximising or moving through ShowWindow or SetWindowPos
 //
 // Frames: an SDL window is the client area alone. CreateWindowExA takes the
@@ -23,6 +25,42 @@
 #include "platform/sdl/layer.h"
 
 namespace sdl_layer {
+
+namespace {
+
+// SDL 2.26 never lets go of a window's libdecor frame: the frame outlives
+// its window, and the compositor's next configure of it (when the next
+// window takes the focus, say) reaches the window's freed record and ends
+// the program. Only closing SDL's Wayland connection takes those frames
+// with it, and that is safe while no window and no GL context lives: the
+// shell rebuilds its window for fullscreen in just that order. SDL's video
+// starts again with the next window (ensureVideo). Where the compositor
+// decorates itself no frame is left behind, and the restart costs the
+// reconnection alone.
+void dropWaylandConnectionWhenIdle() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || win32_core::figures().glContexts != 0) return;
+    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
+        WindowRecord* other = win32_core::windows()[i];
+        if (other != nullptr && other->native != nullptr) return;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A Wayland client neither places its window nor learns the work area (the
+// output less the compositor's panels); weston puts a window too large for
+// that area at the area's corner, title bar under its panel and bottom off
+// the output. Maximised, it fills the work area instead, its frame inside,
+// as Windows keeps a window asked too large within the screen, and the size
+// it got comes back as WM_SIZE. Only once shown: made maximised, SDL 2.26
+// commits its first frame at the asked size after taking the maximised one,
+// and weston ends the connection for that.
+bool outerLargerThanDisplay(int width, int height) {
+    SDL_Rect bounds = {0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(switchedDisplayIndex(), &bounds) != 0) return false;
+    return width >= bounds.w || height >= bounds.h;
+}
+
+}  // namespace
 
 bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& request) {
     const DWORD style = request.style;
@@ -47,6 +85,7 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     // window's client area lies inside the asked rectangle, within its frame.
     ClientPlacement client = {};
     const int factor = desktopScale();
+    bool maximiseOnShow = false;
     if (fullscreen) {
         // SDL's fullscreen goes to the display the window lies on: it is
         // placed at that display's corner too.
@@ -57,6 +96,10 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
         client = placeScaledWindow(style, request.x, request.y, request.width, request.height);
     } else {
         client = placeFramedWindow(style, request.x, request.y, request.width, request.height);
+    }
+    if (!fullscreen) {
+        maximiseOnShow = !state().videoOnX11 && (flags & SDL_WINDOW_RESIZABLE) != 0 &&
+            outerLargerThanDisplay(request.width * factor, request.height * factor);
     }
 
     setGlWindowAttributes();
@@ -75,6 +118,7 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     NativeWindow* native = new NativeWindow();
     native->sdlWindow = sdlWindow;
     native->sdlWindowId = SDL_GetWindowID(sdlWindow);
+    native->maximiseOnShow = maximiseOnShow;
     window->native = native;
     // The program's units: the device pixels over the desktop's factor.
     window->clientWidth = toUnits(client.width);
@@ -100,6 +144,7 @@ void showWindow(WindowRecord* window, bool shown) {
         SDL_ShowWindow(native->sdlWindow);
         native->everShown = true;
         if (first) fitFrameIntoWorkArea(window);
+        if (first && native->maximiseOnShow) SDL_MaximizeWindow(native->sdlWindow);
     } else {
         SDL_HideWindow(native->sdlWindow);
     }
@@ -145,6 +190,7 @@ void destroyWindow(WindowRecord* window) {
     native->sdlWindowId = 0;
     delete native;
     window->native = nullptr;
+    if (!state().videoOnX11) dropWaylandConnectionWhenIdle();
 }
 
 // SDL cannot ask at the moment the saver would start; the core asks the
