@@ -75,10 +75,13 @@ else()
   # at run time it cannot see: SDL opens libGL.so.1 (X11) or libEGL.so.1
   # (Wayland) itself, and these bring Mesa; the text display's outline font
   # is found through fontconfig. GTK 3 draws the message boxes, which without
-  # it are SDL's plainer ones that take no y or n.
+  # it are SDL's plainer ones that take no y or n. On a Wayland-only desktop
+  # whose compositor draws no frames (weston, mutter) SDL frames the window
+  # with libdecor, which it opens with a plugin that draws the title bar; no
+  # plugin, no frame to move, minimise or close the window with.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, fonts-liberation2")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libgtk-3-0)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgtk-3-0, libdecor-0-0, libdecor-0-plugin-1-cairo")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 

@@ -52,6 +52,9 @@ ROOT_USER = "player"
 ROOT_RECORDS = ("var/lib/apt", "var/lib/dpkg", "var/cache/apt", "var/cache/debconf", "var/log",
                 "proc", "sys", "dev", "tmp", "mnt/dist")
 APP_ID = "org.orvanth.Orvanth"
+# What the .deb recommends: GTK 3 draws the message boxes; libdecor and its
+# drawing plugin frame the window on a Wayland desktop that draws no frames.
+RECOMMENDED = ("libgtk-3-0", "libdecor-0-0", "libdecor-0-plugin-1-cairo")
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 # How many pixels of the text display's white rows (1-3) and red rows (4-9)
@@ -323,8 +326,8 @@ class Checks:
                      "libfontconfig1", "libx11-6", "libglu1-mesa", "libgl1", "libegl1"):
             check(need in depends, f"Depends lacks {need}: {fields.get('Depends')}")
         recommends = [d.strip().split()[0] for d in fields.get("Recommends", "").split(",") if d]
-        check(recommends == ["libgtk-3-0"], f"Recommends: {fields.get('Recommends')!r}, "
-              "expected libgtk-3-0 (the message boxes)")
+        check(recommends == list(RECOMMENDED), f"Recommends: {fields.get('Recommends')!r}, "
+              f"expected {', '.join(RECOMMENDED)} (the message boxes, Wayland's frames)")
         return f"Depends: {fields['Depends']}; Recommends: {fields['Recommends']}"
 
     def lintian(self):
@@ -458,7 +461,7 @@ class Checks:
         deb = "/mnt/dist/" + os.path.basename(self.deb)
         self.fresh_root("apt-get", "update", "-q", timeout=600)
         # What a clean install brings, without and with what the package
-        # recommends (GTK 3): asked first, answered no.
+        # recommends (GTK 3, libdecor): asked first, answered no.
         figures = {}
         for label, extra in (("Depends only", ["--no-install-recommends"]), ("with Recommends", [])):
             out = self.fresh_root("apt-get", "install", "--assume-no", *extra, deb,
@@ -470,7 +473,7 @@ class Checks:
             f.write(out)
         status = self.fresh_root("dpkg-query", "-W", "-f=${Status} ${Version}", "orvanth")
         check(status == f"install ok installed {self.version}", f"dpkg knows it as {status!r}")
-        for recommended in ("libgtk-3-0",):
+        for recommended in RECOMMENDED:
             state = self.fresh_root("dpkg-query", "-W", "-f=${Status}", recommended, check_rc=False)
             check(state == "install ok installed", f"{recommended} was not installed: {state!r}")
         where = self.fresh_root("sh", "-c", "command -v orvanth", user=ROOT_USER).strip()

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The program where only Wayland is: weston on the X display of DISPLAY (its
 # x11 backend, so that keys can be typed into it), and the program started
-# with no DISPLAY, only WAYLAND_DISPLAY. The question is a box there, and Yes
-# at it gives a window that covers weston's output (its panel included), F1
-# twice rebuilds it framed and fullscreen again without SDL's libdecor crash,
-# and Escape ends the program with 0. Screenshots stay in ARTIFACTS.
+# with no DISPLAY, only WAYLAND_DISPLAY, twice. The question is a box there.
+# Yes at it gives a window that covers weston's output (its panel included),
+# F1 twice rebuilds it framed and fullscreen again, and Escape ends the
+# program with 0. No gives a framed window: its title bar lies below weston's
+# panel and the first line of the text display below the title bar; F1 twice
+# gives it back framed, and a click on the frame's close button ends the
+# program with 0. Screenshots stay in ARTIFACTS.
 #
 #   wayland_test.sh PROGRAM ARTIFACTS
 set -u
@@ -65,9 +68,11 @@ press() {
     xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"
 }
 
-env -u DISPLAY WAYLAND_DISPLAY=orvanth-wayland XDG_RUNTIME_DIR=$runtime "$program" \
-    >"$artifacts/program.log" 2>&1 &
-program_pid=$!
+start_program() {
+    env -u DISPLAY WAYLAND_DISPLAY=orvanth-wayland XDG_RUNTIME_DIR=$runtime "$program" \
+        >"$artifacts/program-$1.log" 2>&1 &
+    program_pid=$!
+}
 
 mean() { /usr/bin/convert "$artifacts/$1.png" -colorspace Gray -format '%[fx:int(mean*65535)]' info:; }
 # wait_for SECONDS NAME TEST: takes screenshots NAME until TEST (a command
@@ -94,32 +99,90 @@ dark=4000
 covered() { [ "$(panel_brightness "$1")" -lt "$dark" ]; }
 uncovered() { [ "$(panel_brightness "$1")" -gt "$dark" ]; }
 
-wait_for 30 01-question box_shown || fail "no start-up question came"
-# The box may be drawn before weston gives it the keyboard: y again until it
-# answers (a y that reaches the program's window does nothing there).
-answered=0
-for try in $(seq 1 10); do
-    # From the second try on, a click on the box's text gives it the keyboard.
-    [ "$try" -gt 1 ] && xdotool mousemove --window "$output" 512 505 click 1
-    press y
-    if wait_for 3 02-fullscreen covered; then answered=1; break; fi
-done
-[ "$answered" = 1 ] ||
+# The frame, read down the column x=50, which the scene leaves black at its
+# left edge: the client area starts at the first black pixel, and the title
+# bar is the run of one other colour just above it. Sets title_top and
+# client_top; false when there is no title bar of at least 16 rows there, or
+# when it starts at the output's top (no panel above it, or under it).
+find_frame() {
+    local rows
+    rows=$(/usr/bin/convert "$artifacts/$1.png" -crop 1x768+50+0 +repage -depth 8 txt:- |
+        sed -n 's/^0,\([0-9]*\):.*\(#[0-9A-F]\{6\}\).*/\1 \2/p')
+    read -r title_top client_top < <(awk '
+        $2 == "#000000" && top == "" { top = $1; print start, top; exit }
+        $2 != colour { colour = $2; start = $1 }' <<<"$rows")
+    [ -n "${client_top:-}" ] && [ "$title_top" -gt 0 ] && [ $((client_top - title_top)) -ge 16 ]
+}
+# The text display's first line is whole inside the client area: the top of
+# the text at the right of the display (past the floor grid's right edge, as
+# seen in every layout here) lies some rows below the client area's top.
+text_below_frame() {
+    local box
+    box=$(/usr/bin/convert "$artifacts/$1.png" -crop "120x200+890+$client_top" +repage \
+        -colorspace Gray -threshold 50% -format '%@' info: 2>/dev/null)
+    text_top=${box##*+}
+    [ "${box%%x*}" -gt 0 ] && [ "$text_top" -ge 6 ]
+}
+framed() { uncovered "$1" && find_frame "$1" && text_below_frame "$1"; }
+
+# answer KEY NAME TEST: presses KEY at the question until the shot NAME
+# passes TEST.
+answer() {
+    wait_for 30 01-question-$1 box_shown || fail "no start-up question came"
+    # The box may be drawn before weston gives it the keyboard: the key again
+    # until it answers (one that reaches the program's window does nothing there).
+    for try in $(seq 1 10); do
+        # From the second try on, a click on the box's text gives it the keyboard.
+        [ "$try" -gt 1 ] && xdotool mousemove --window "$output" 512 505 click 1
+        press "$1"
+        wait_for 3 "$2" "$3" && return 0
+    done
+    return 1
+}
+# Waits up to 10 s for the program to end; fails unless it ended with 0.
+expect_exit_0() {
+    for _ in $(seq 1 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$program_pid" 2>/dev/null && fail "the program did not end $1"
+    wait "$program_pid"
+    local rc=$?
+    program_pid=
+    [ "$rc" -eq 0 ] || fail "the program ended with $rc $1, expected 0 ($(tail -n 3 "$artifacts/program-$2.log"))"
+}
+
+# What find_frame and text_below_frame saw last.
+frame_seen() { echo "title bar ${title_top:-none} to ${client_top:-none}, text ${text_top:-none} below it"; }
+# f1_twice SHOT1 TEST1 SHOT2 TEST2: F1 rebuilds the window into what TEST1
+# expects (covered: fullscreen; framed), and F1 again into what TEST2 expects.
+f1_twice() {
+    press F1
+    wait_for 30 "$1" "$2" || fail "F1 gave no $2 window, or the program ended ($(frame_seen))"
+    press F1
+    wait_for 30 "$3" "$4" || fail "F1 again gave no $4 window, or the program ended ($(frame_seen))"
+}
+
+start_program y
+answer y 02-fullscreen covered ||
     fail "the window does not cover weston's panel (brightness below $dark expected, then $(panel_brightness 02-fullscreen))"
-press F1
-wait_for 30 03-framed uncovered || fail "the framed window still covers weston's panel, or the program ended at F1"
-press F1
-wait_for 30 04-fullscreen-again covered || fail "F1 again gave no fullscreen window, or the program ended"
+f1_twice 03-framed framed 04-fullscreen-again covered
 press Escape
-for _ in $(seq 1 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$program_pid"
-rc=$?
-program_pid=
-[ "$rc" -eq 0 ] || fail "the program ended with $rc, expected 0 ($(tail -n 3 "$artifacts/program.log"))"
+expect_exit_0 "at Escape" y
 # The question was a box on the Wayland desktop: had the program taken it for
 # no display at all, the question would be on standard error and answered Yes
 # without a word from the user.
-if grep -q "Start FullScreen?" "$artifacts/program.log"; then
-    fail "the start-up question went to standard error: $(grep "Start FullScreen?" "$artifacts/program.log")"
+if grep -q "Start FullScreen?" "$artifacts/program-y.log"; then
+    fail "the start-up question went to standard error: $(grep "Start FullScreen?" "$artifacts/program-y.log")"
 fi
+
+start_program n
+answer n 05-windowed framed || fail "no framed window below weston's panel after No ($(frame_seen))"
+f1_twice 06-fullscreen covered 07-windowed-again framed
+# The close button is the rightmost light mark on the title bar's middle row.
+middle=$(((title_top + client_top) / 2))
+close_x=$(/usr/bin/convert "$artifacts/07-windowed-again.png" -crop "200x1+824+$middle" +repage \
+    -colorspace Gray -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),0: (\([0-9]*\).*/\1 \2/p' | awk '$2 > 128 { x = 824 + $1 } END { print x }')
+[ -n "$close_x" ] || fail "no close button on the title bar's row $middle"
+xdotool mousemove --window "$output" "$close_x" "$middle"; sleep 0.2
+xdotool click 1
+expect_exit_0 "after a click on the close button at $close_x,$middle" n
 echo "passed wayland"
