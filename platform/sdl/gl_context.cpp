@@ -71,6 +71,7 @@ void* createGlContext(WindowRecord* window) {
         return nullptr;
     }
     restoreCurrent();
+    ++state().glContexts;
     return context;
 }
 
@@ -93,6 +94,7 @@ bool makeGlCurrent(WindowRecord* window, void* context) {
 void deleteGlContext(void* context) {
     forgetScaledFramebuffers(context);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+    --state().glContexts;
 }
 
 bool swapBuffers(WindowRecord* window) {

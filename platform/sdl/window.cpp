@@ -38,7 +38,7 @@ namespace {
 // decorates itself no frame is left behind, and the restart costs the
 // reconnection alone.
 void dropWaylandConnectionWhenIdle() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || win32_core::figures().glContexts != 0) return;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || state().glContexts != 0) return;
     for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
         WindowRecord* other = win32_core::windows()[i];
         if (other != nullptr && other->native != nullptr) return;

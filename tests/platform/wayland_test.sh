@@ -182,7 +182,14 @@ close_x=$(/usr/bin/convert "$artifacts/07-windowed-again.png" -crop "200x1+824+$
     -colorspace Gray -depth 8 txt:- |
     sed -n 's/^\([0-9]*\),0: (\([0-9]*\).*/\1 \2/p' | awk '$2 > 128 { x = 824 + $1 } END { print x }')
 [ -n "$close_x" ] || fail "no close button on the title bar's row $middle"
-xdotool mousemove --window "$output" "$close_x" "$middle"; sleep 0.2
-xdotool click 1
+# A busy machine may let weston see the press before the pointer's arrival
+# on the button, which then does nothing: the click again until the program
+# goes (a second WM_CLOSE would change nothing).
+for _ in $(seq 1 10); do
+    xdotool windowraise "$output" windowfocus "$output" 2>/dev/null
+    xdotool mousemove --window "$output" "$close_x" "$middle"; sleep 0.3
+    xdotool click 1
+    for _ in $(seq 1 30); do kill -0 "$program_pid" 2>/dev/null || break 2; sleep 0.1; done
+done
 expect_exit_0 "after a click on the close button at $close_x,$middle" n
 echo "passed wayland"
