@@ -85,7 +85,6 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     // window's client area lies inside the asked rectangle, within its frame.
     ClientPlacement client = {};
     const int factor = desktopScale();
-    bool maximiseOnShow = false;
     if (fullscreen) {
         // SDL's fullscreen goes to the display the window lies on: it is
         // placed at that display's corner too.
@@ -97,10 +96,9 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     } else {
         client = placeFramedWindow(style, request.x, request.y, request.width, request.height);
     }
-    if (!fullscreen) {
-        maximiseOnShow = !state().videoOnX11 && (flags & SDL_WINDOW_RESIZABLE) != 0 &&
-            outerLargerThanDisplay(request.width * factor, request.height * factor);
-    }
+    const bool maximiseOnShow = !fullscreen && !state().videoOnX11 &&
+                                (flags & SDL_WINDOW_RESIZABLE) != 0 &&
+                                outerLargerThanDisplay(request.width * factor, request.height * factor);
 
     setGlWindowAttributes();
     SDL_Window* sdlWindow =

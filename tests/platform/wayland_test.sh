@@ -182,11 +182,14 @@ close_x=$(/usr/bin/convert "$artifacts/07-windowed-again.png" -crop "200x1+824+$
     -colorspace Gray -depth 8 txt:- |
     sed -n 's/^\([0-9]*\),0: (\([0-9]*\).*/\1 \2/p' | awk '$2 > 128 { x = 824 + $1 } END { print x }')
 [ -n "$close_x" ] || fail "no close button on the title bar's row $middle"
-# A busy machine may let weston see the press before the pointer's arrival
-# on the button, which then does nothing: the click again until the program
-# goes (a second WM_CLOSE would change nothing).
+# The frame takes the button for the part of it the pointer last moved over:
+# the pointer comes to the button from beside it, and should the press have
+# reached weston before the move did, again, until the program goes (a
+# second WM_CLOSE would change nothing).
+xdotool windowraise "$output" windowfocus "$output" 2>/dev/null
 for _ in $(seq 1 10); do
-    xdotool windowraise "$output" windowfocus "$output" 2>/dev/null
+    xdotool mousemove --window "$output" $((close_x - 40)) "$middle"; sleep 0.2
+    xdotool mousemove --window "$output" $((close_x - 1)) "$middle"; sleep 0.2
     xdotool mousemove --window "$output" "$close_x" "$middle"; sleep 0.3
     xdotool click 1
     for _ in $(seq 1 30); do kill -0 "$program_pid" 2>/dev/null || break 2; sleep 0.1; done
