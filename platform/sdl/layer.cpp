@@ -58,6 +58,12 @@ bool ensureVideo() {
     // an X server that answers (XWayland on a Wayland desktop) is taken even
     // when SDL_VIDEODRIVER asks for another driver.
     if (xDisplay() != nullptr) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    // On Wayland SDL stands in for a pointer warp (which it makes itself
+    // when a window leaves fullscreen) with a pointer lock, and the window
+    // may go while the lock holds: weston then sent no pointer events to the
+    // next window, whose frame could not be clicked. The program never moves
+    // the pointer, so no warp is needed.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
     // A button held while the pointer leaves does not capture the mouse: the
     // shell expects no button-up from outside its window.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
@@ -87,7 +93,11 @@ void prepareVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || !ensureVideo()) return;
     // Loading the GL driver is most of what a window's opening costs (about
     // 90 ms with Mesa); loaded now it stays for every window to come.
-    if (SDL_GL_LoadLibrary(nullptr) != 0) reportSdlFailure("video", "SDL_GL_LoadLibrary");
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        reportSdlFailure("video", "SDL_GL_LoadLibrary");
+    } else {
+        state().glLibraryHeld = true;
+    }
 }
 
 void reportSdlFailure(const char* call, const char* sdlCall) {

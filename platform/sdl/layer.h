@@ -317,6 +317,7 @@ struct LayerState {
     SignalState signals;       // signals.cpp
     GtkState* gtk;             // gtk_message_box.cpp, once loaded
     int glContexts;            // gl_context.cpp: contexts made and not yet deleted
+    bool glLibraryHeld;        // layer.cpp: prepareVideo loaded the GL driver
     bool videoFailed;          // layer.cpp: SDL's video would not start
     bool videoOnX11;           // layer.cpp: SDL's video driver is x11
     bool xDisplayTried;        // layer.cpp

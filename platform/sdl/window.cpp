@@ -43,6 +43,16 @@ void dropWaylandConnectionWhenIdle() {
         WindowRecord* other = win32_core::windows()[i];
         if (other != nullptr && other->native != nullptr) return;
     }
+    // SDL's quit leaves a GL driver loaded on its behalf, and with it EGL's
+    // display, made for the connection that goes: Mesa keys its displays by
+    // the connection's address, and hands the old one, with objects of the
+    // old connection, to a new connection that happens to get the same
+    // address (the compositor then ends the program for a request on an
+    // object it never made). Unloaded, EGL lets go of the display.
+    if (state().glLibraryHeld) {
+        SDL_GL_UnloadLibrary();
+        state().glLibraryHeld = false;
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
