@@ -337,7 +337,7 @@ void subsetScene() {
     // and the stack between them, with normals turned every way.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_LIGHTING);
-    glLightfv(GL_LIGHT0, GL_POSITION, far);
+    glLightfv(GL_LIGHT0, GL_POSITION, slanted);
     const float turns[3][2] = {{3.7f, 25.0f}, {10.0f, 155.0f}, {16.3f, 180.0f}};
     for (int i = 0; i < 3; ++i) {
         glPushMatrix();
@@ -348,6 +348,12 @@ void subsetScene() {
         glPopMatrix();
     }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    // And one turned about an axis out of the screen's plane.
+    glPushMatrix();
+    glTranslatef(10.0f, 2.2f, 0.0f);
+    glRotatef(60.0f, 1.0f, 1.0f, 1.0f);
+    gluSphere(sphereQuadric, 2.0, 7, 3);
+    glPopMatrix();
     output("sphere");
 
     glDisable(GL_LIGHTING);
