@@ -104,11 +104,12 @@ void primitives(float y) {
         vertex(1.5f + 1.2f * std::cos(a), y + 0.2f + 1.8f * std::sin(a), 255, 60 * i, 0);
     }
     glEnd();
+    // Coloured along the strip only: GL may split a quad either way.
     glBegin(GL_QUAD_STRIP);
     for (int i = 0; i < 4; ++i) {
         const float x = 3.5f + 0.8f * static_cast<float>(i);
         vertex(x, y + 0.3f * static_cast<float>(i % 2), 0, 255, 60 * i);
-        vertex(x + 0.2f * static_cast<float>(i % 2), y + 2.0f, 0, 120, 255);
+        vertex(x + 0.2f * static_cast<float>(i % 2), y + 2.0f, 0, 255, 60 * i);
     }
     glEnd();
     glBegin(GL_TRIANGLE_STRIP);

@@ -202,6 +202,7 @@ const KeyCase kKeys[] = {
     {"German Y", "KeyZ", "y", 0, 0, WM_KEYDOWN, 'Y'},
     {"French A", "KeyQ", "a", 0, 0, WM_KEYDOWN, 'A'},
     {"French Q, capital", "KeyA", "Q", 0, 0, WM_KEYDOWN, 'Q'},
+    {"German Z, capital", "KeyY", "Z", 0, 0, WM_KEYDOWN, 'Z'},
     {"French 1, typing &", "Digit1", "&", 0, 0, WM_KEYDOWN, '1'},
     {"Russian, by place", "KeyW", "\xd1\x86", 0, 0, WM_KEYDOWN, 'W'},
     {"keypad 9, NumLock on", "Numpad9", "9", 0, 0, WM_KEYDOWN, VK_NUMPAD9},
@@ -348,6 +349,49 @@ TEST(BrowserLayer, AHiddenPageMinimisesAndAShownOneRestores) {
     }
     pageHidden(-1);
     DestroyWindow(hwnd);
+    UnregisterClassA(kClass, nullptr);
+}
+
+// A key pressed by the page's user: the browser grants fullscreen only just
+// after one.
+EM_ASYNC_JS(void, userPressesAKey, (), { await Module.orvanthAgent('key shift'); });
+
+// A mode asked for with some of its fields: the rest are the desktop's
+// 1024 x 768; a popup made in it gets a drawing buffer of the mode's size.
+TEST(BrowserLayer, AModeWithoutSomeFieldsTakesTheDesktopsForThem) {
+    const struct {
+        DWORD fields;
+        DWORD width;
+        DWORD height;
+        int shownWidth;
+        int shownHeight;
+    } modes[] = {
+        {DM_PELSWIDTH | DM_BITSPERPEL, 800, 0, 800, 768},
+        {DM_PELSHEIGHT | DM_BITSPERPEL, 0, 600, 1024, 600},
+    };
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kClass;
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.shownWidth);
+        DEVMODEA mode = {};
+        mode.dmSize = sizeof mode;
+        mode.dmFields = m.fields;
+        mode.dmPelsWidth = m.width;
+        mode.dmPelsHeight = m.height;
+        mode.dmBitsPerPel = 32;
+        userPressesAKey();
+        ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+        HWND hwnd = CreateWindowExA(0, kClass, "Mode", WS_POPUP, 0, 0, m.shownWidth, m.shownHeight,
+                                    nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(newestFrameField(6), m.shownWidth);
+        EXPECT_EQ(newestFrameField(7), m.shownHeight);
+        DestroyWindow(hwnd);
+        ChangeDisplaySettingsA(nullptr, 0);
+    }
     UnregisterClassA(kClass, nullptr);
 }
 
