@@ -341,9 +341,17 @@ async function fullscreen() {
     await frames(page);
     check(!(await page.$('#orvanth-ended')), `${what} ended the program`);
   };
-  let {browser, page} = await open({width: 1024, height: 768}, {answer: 'y'});
+  // The program's 1024 x 768 picture, as its buffer and where and how large
+  // the page shows it.
+  const shown = () => page.$eval('canvas.orvanth-window',
+                                 (c) => [c.width, c.height, c.style.width, c.style.height, c.style.left,
+                                        c.style.top].join(' '));
+  // A screen larger than the mode: the mode's picture is scaled up to it.
+  let {browser, page} = await open({width: 1280, height: 1024}, {answer: 'y'});
   try {
     check(await page.evaluate(() => !!document.fullscreenElement), 'Yes did not go fullscreen');
+    await until('the switched mode is not shown scaled to the screen, its shape kept',
+                async () => (await shown()) === '1024 768 1280px 960px 0px 32px');
     await page.keyboard.down('Escape');
     await sleep(1300);  // a long press, as the browser asks for
     await page.keyboard.up('Escape');
@@ -351,6 +359,9 @@ async function fullscreen() {
     await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => !document.fullscreenElement);
     await running(page, 'leaving fullscreen the browser\'s way');
+    // The mode is dropped with fullscreen: the picture is its own size again.
+    await until('after fullscreen the picture is not shown at its own size again',
+                async () => (await shown()) === '1024 768 1024px 768px 0px 0px');
     check(await page.evaluate(() => document.activeElement.matches('canvas.orvanth-window')),
           'after fullscreen the picture does not have the keys');
     await press(page, 'Escape');

@@ -1,0 +1,398 @@
+// The browser layer's own cases, run in the page with the contract suite:
+// what the layer makes on the page for a window, which the Win32 contract
+// cannot see (the contract knows only client areas and messages).
+#include <emscripten.h>
+#include <gtest/gtest.h>
+
+#include "platform/gl.h"
+#include "platform/win32.h"
+
+namespace {
+
+// The frame the layer made last: its place on the stage, its canvas's place
+// inside it, its outer size, its drawing buffer's size, and whether it has a
+// caption bar with the title and a close button.
+EM_JS(int, newestFrameField, (int field), {
+    const frames = document.querySelectorAll('.orvanth-frame');
+    const frame = frames[frames.length - 1];
+    if (!frame) return -1;
+    const canvas = frame.querySelector('canvas.orvanth-window');
+    const caption = frame.querySelector('.orvanth-caption');
+    switch (field) {
+        case 0: return parseInt(canvas.style.left, 10);
+        case 1: return parseInt(canvas.style.top, 10);
+        case 2: return parseInt(frame.style.width, 10);
+        case 3: return parseInt(frame.style.height, 10);
+        case 4: return caption ? 1 : 0;
+        case 5: return caption && caption.querySelector('.orvanth-close') &&
+                       caption.textContent.startsWith('Framed') ? 1 : 0;
+        case 6: return canvas.width;
+        case 7: return canvas.height;
+        case 8: return parseInt(frame.style.left, 10);
+        case 9: return parseInt(frame.style.top, 10);
+        case 10: return caption ? parseInt(caption.style.height, 10) : 0;
+        default: return -1;
+    }
+});
+
+constexpr char kClass[] = "LayerCases";
+
+struct FrameCase {
+    const char* name;
+    DWORD style;
+    bool caption;
+    int side;  // the frame's width on the left, right and bottom
+    int top;   // above the client area: the frame and the caption
+};
+
+// 300 x 200 outer, as asked; the frame's sizes are Windows' own.
+const FrameCase kFrames[] = {
+    {"overlapped", WS_OVERLAPPEDWINDOW, true, 8, 31},
+    {"caption", WS_POPUP | WS_CAPTION, true, 3, 26},
+    {"dialog frame", WS_POPUP | WS_DLGFRAME, false, 3, 3},
+    {"border", WS_POPUP | WS_BORDER, false, 1, 1},
+    {"bare popup", WS_POPUP, false, 0, 0},
+};
+
+TEST(BrowserLayer, EachStyleGetsItsFrameAndOnlyACaptionStyleACaption) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kClass;
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    for (const FrameCase& c : kFrames) {
+        SCOPED_TRACE(c.name);
+        HWND hwnd = CreateWindowExA(0, kClass, "Framed", c.style, 40, 30, 300, 200, nullptr, nullptr,
+                                    nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        ShowWindow(hwnd, SW_SHOW);
+        EXPECT_EQ(newestFrameField(6), 300 - 2 * c.side);
+        EXPECT_EQ(newestFrameField(7), 200 - c.top - c.side);
+        EXPECT_EQ(newestFrameField(0), c.side);
+        EXPECT_EQ(newestFrameField(1), c.top);
+        EXPECT_EQ(newestFrameField(2), 300);
+        EXPECT_EQ(newestFrameField(3), 200);
+        EXPECT_EQ(newestFrameField(8), 40);
+        EXPECT_EQ(newestFrameField(9), 30);
+        EXPECT_EQ(newestFrameField(4), c.caption ? 1 : 0);
+        EXPECT_EQ(newestFrameField(10), c.caption ? c.top : 0);
+        EXPECT_EQ(newestFrameField(5), c.caption ? 1 : 0);
+        DestroyWindow(hwnd);
+    }
+    UnregisterClassA(kClass, nullptr);
+}
+
+struct GlWindow {
+    HWND hwnd;
+    HDC hdc;
+};
+
+GlWindow glWindow(int x) {
+    GlWindow w{CreateWindowExA(0, kClass, "GL", WS_POPUP, x, 0, 64, 64, nullptr, nullptr, nullptr,
+                               nullptr),
+               nullptr};
+    if (w.hwnd == nullptr) return w;
+    ShowWindow(w.hwnd, SW_SHOW);
+    w.hdc = GetDC(w.hwnd);
+    PIXELFORMATDESCRIPTOR request = {};
+    request.nSize = sizeof request;
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cColorBits = 32;
+    request.cDepthBits = 16;
+    SetPixelFormat(w.hdc, ChoosePixelFormat(w.hdc, &request), &request);
+    return w;
+}
+
+// The current context's pixel as red and green (0 without a context).
+unsigned colourAt(int x, int y) {
+    GLubyte pixel[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return pixel[0] << 8 | pixel[1];
+}
+
+// Neither making nor deleting another context changes which one is
+// current: what is drawn next still goes to the one that was; and a device
+// context made current without one leaves none current.
+TEST(BrowserLayer, MakingAContextLeavesTheCurrentOneCurrent) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kClass;
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    const GlWindow first = glWindow(0);
+    const GlWindow second = glWindow(100);
+    ASSERT_NE(first.hdc, nullptr);
+    ASSERT_NE(second.hdc, nullptr);
+    HGLRC a = wglCreateContext(first.hdc);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(first.hdc, a));
+    HGLRC b = wglCreateContext(second.hdc);
+    ASSERT_NE(b, nullptr);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(colourAt(10, 10), 0xFF00u);
+    ASSERT_TRUE(wglMakeCurrent(second.hdc, b));
+    EXPECT_EQ(colourAt(10, 10), 0u) << "the clear went to the new context";
+    ASSERT_TRUE(wglMakeCurrent(first.hdc, a));
+    wglDeleteContext(b);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(colourAt(10, 10), 0x00FFu) << "deleting the other context left none current";
+    // A device context with no GL context: none is current any more.
+    ASSERT_TRUE(wglMakeCurrent(first.hdc, nullptr));
+    EXPECT_EQ(colourAt(10, 10), 0u) << "a context stayed current";
+    wglDeleteContext(a);
+    for (const GlWindow& w : {first, second}) {
+        ReleaseDC(w.hwnd, w.hdc);
+        DestroyWindow(w.hwnd);
+    }
+    UnregisterClassA(kClass, nullptr);
+}
+
+// A key or a mouse move as the browser reports it, dispatched to the newest
+// canvas: `code` names the key's place, `key` what the layout types there.
+EM_JS(void, dispatchKey, (const char* code, const char* key, int alt, int ctrl), {
+    const canvases = document.querySelectorAll('canvas.orvanth-window');
+    const canvas = canvases[canvases.length - 1];
+    for (const type of ['keydown', 'keyup']) {
+        canvas.dispatchEvent(new KeyboardEvent(type, {
+            code: UTF8ToString(code), key: UTF8ToString(key), altKey: !!alt, ctrlKey: !!ctrl,
+            bubbles: true, cancelable: true}));
+    }
+});
+
+EM_JS(void, dispatchMove, (int buttons, int shift, int ctrl), {
+    const canvases = document.querySelectorAll('canvas.orvanth-window');
+    const canvas = canvases[canvases.length - 1];
+    const r = canvas.getBoundingClientRect();
+    canvas.dispatchEvent(new MouseEvent('mousemove', {
+        clientX: r.left + 5, clientY: r.top + 5, buttons, shiftKey: !!shift, ctrlKey: !!ctrl,
+        bubbles: true, cancelable: true}));
+});
+
+// The first message of `kind` (or the last, for moves) the window has
+// received since the queue was last emptied; 0 without one.
+MSG takeMessage(UINT first, UINT last, bool latest) {
+    MSG found = {};
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message < first || msg.message > last) continue;
+        if (latest || found.message == 0) found = msg;
+    }
+    return found;
+}
+
+struct KeyCase {
+    const char* layout;
+    const char* code;
+    const char* key;
+    int alt;
+    int ctrl;
+    UINT message;
+    WPARAM virtualKey;
+};
+
+// Letters and digits by what the layout types, everything else by place;
+// the keypad by what NumLock makes of it; AltGr (Alt with Control) is no
+// system key.
+const KeyCase kKeys[] = {
+    {"German Z", "KeyY", "z", 0, 0, WM_KEYDOWN, 'Z'},
+    {"German Y", "KeyZ", "y", 0, 0, WM_KEYDOWN, 'Y'},
+    {"French A", "KeyQ", "a", 0, 0, WM_KEYDOWN, 'A'},
+    {"French Q, capital", "KeyA", "Q", 0, 0, WM_KEYDOWN, 'Q'},
+    {"German Z, capital", "KeyY", "Z", 0, 0, WM_KEYDOWN, 'Z'},
+    {"French 1, typing &", "Digit1", "&", 0, 0, WM_KEYDOWN, '1'},
+    {"Russian, by place", "KeyW", "\xd1\x86", 0, 0, WM_KEYDOWN, 'W'},
+    {"keypad 9, NumLock on", "Numpad9", "9", 0, 0, WM_KEYDOWN, VK_NUMPAD9},
+    {"keypad 9, NumLock off", "Numpad9", "PageUp", 0, 0, WM_KEYDOWN, VK_PRIOR},
+    {"keypad 3, NumLock off", "Numpad3", "PageDown", 0, 0, WM_KEYDOWN, VK_NEXT},
+    {"keypad 8, NumLock off", "Numpad8", "ArrowUp", 0, 0, WM_KEYDOWN, VK_UP},
+    {"keypad 2, NumLock off", "Numpad2", "ArrowDown", 0, 0, WM_KEYDOWN, VK_DOWN},
+    {"Alt+E", "KeyE", "e", 1, 0, WM_SYSKEYDOWN, 'E'},
+    {"AltGr+E, the euro sign", "KeyE", "\xe2\x82\xac", 1, 1, WM_KEYDOWN, 'E'},
+};
+
+struct MoveCase {
+    const char* name;
+    int buttons;  // the DOM's: 1 left, 2 right, 4 middle
+    int shift;
+    int ctrl;
+    WPARAM held;
+};
+
+const MoveCase kMoves[] = {
+    {"left", 1, 0, 0, MK_LBUTTON},
+    {"right", 2, 0, 0, MK_RBUTTON},
+    {"middle", 4, 0, 0, MK_MBUTTON},
+    {"shift", 0, 1, 0, MK_SHIFT},
+    {"control", 0, 0, 1, MK_CONTROL},
+    {"left and middle with both", 5, 1, 1, MK_LBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL},
+};
+
+TEST(BrowserLayer, KeysAndMoveButtonsAsTheBrowserReportsThem) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kClass;
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    HWND hwnd = CreateWindowExA(0, kClass, "Keys", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    takeMessage(0, 0, false);
+    for (const KeyCase& c : kKeys) {
+        SCOPED_TRACE(c.layout);
+        dispatchKey(c.code, c.key, c.alt, c.ctrl);
+        const MSG down = takeMessage(WM_KEYDOWN, WM_SYSKEYDOWN, false);
+        EXPECT_EQ(down.message, c.message);
+        EXPECT_EQ(down.wParam, c.virtualKey);
+    }
+    for (const MoveCase& c : kMoves) {
+        SCOPED_TRACE(c.name);
+        dispatchMove(c.buttons, c.shift, c.ctrl);
+        const MSG move = takeMessage(WM_MOUSEMOVE, WM_MOUSEMOVE, true);
+        EXPECT_EQ(move.message, static_cast<UINT>(WM_MOUSEMOVE));
+        EXPECT_EQ(move.wParam, c.held);
+    }
+    DestroyWindow(hwnd);
+    UnregisterClassA(kClass, nullptr);
+}
+
+// Backs the next box out as the browser's Escape does (the dialog's cancel
+// event), noting first the sign it shows and the button that has the focus.
+EM_JS(void, backOutOfNextBox, (), {
+    Module.orvanthBoxSeen = "";
+    const look = () => {
+        const dialog = document.querySelector('dialog.orvanth-message-box[open]');
+        if (!dialog) { setTimeout(look, 10); return; }
+        const sign = dialog.querySelector('.orvanth-message-icon');
+        Module.orvanthBoxSeen = (sign ? sign.className.split('orvanth-icon-')[1] : 'none') + ' ' +
+            (document.activeElement.dataset.answer || '?');
+        dialog.dispatchEvent(new Event('cancel', {cancelable: true}));
+    };
+    setTimeout(look, 0);
+});
+
+EM_JS(void, boxSeen, (char* out, int size), { stringToUTF8(Module.orvanthBoxSeen, out, size); });
+
+constexpr UINT kYesNoCancel = 0x00000003;
+
+struct BoxCase {
+    UINT type;
+    int escapeAnswer;
+    const char* seen;  // the sign, and the answer of the focused button
+};
+
+// Escape is Cancel where there is one, No in a Yes/No box, OK in an OK box.
+const BoxCase kBoxes[] = {
+    {MB_YESNO | MB_ICONQUESTION, IDNO, "question 6"},
+    {MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2, IDCANCEL, "warning 2"},
+    {MB_OK | MB_ICONHAND, IDOK, "error 1"},
+    {kYesNoCancel | MB_ICONASTERISK | MB_DEFBUTTON2, IDCANCEL, "information 7"},
+    {MB_YESNO, IDNO, "none 6"},
+};
+
+TEST(BrowserLayer, EscapeBacksOutOfEachBoxAndItsSignIsShown) {
+    for (const BoxCase& c : kBoxes) {
+        SCOPED_TRACE(c.seen);
+        backOutOfNextBox();
+        EXPECT_EQ(MessageBoxA(nullptr, "Text", "Caption", c.type), c.escapeAnswer);
+        char seen[64];
+        boxSeen(seen, sizeof seen);
+        EXPECT_STREQ(seen, c.seen);
+    }
+}
+
+// The page hidden or shown again as the browser tells it; -1 gives the
+// browser its own word back.
+EM_JS(void, pageHidden, (int hidden), {
+    if (hidden < 0) {
+        delete document.hidden;
+        delete document.visibilityState;
+        return;
+    }
+    Object.defineProperty(document, 'hidden', {value: !!hidden, configurable: true});
+    Object.defineProperty(document, 'visibilityState',
+                          {value: hidden ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+});
+
+// A hidden page minimises its shown windows, once; shown again, they are
+// restored with their client size.
+TEST(BrowserLayer, AHiddenPageMinimisesAndAShownOneRestores) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kClass;
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    HWND hwnd = CreateWindowExA(0, kClass, "Hidden", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    takeMessage(0, 0, false);
+    const int steps[] = {1, 1, 0};
+    const WPARAM kinds[] = {SIZE_MINIMIZED, 0, SIZE_RESTORED};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        pageHidden(steps[i]);
+        const MSG size = takeMessage(WM_SIZE, WM_SIZE, false);
+        if (i == 1) {
+            EXPECT_EQ(size.message, 0u) << "minimised again";
+            continue;
+        }
+        EXPECT_EQ(size.message, static_cast<UINT>(WM_SIZE));
+        EXPECT_EQ(size.wParam, kinds[i]);
+        // Minimised, the client area is told as 0 x 0, as Windows tells it.
+        EXPECT_EQ(size.lParam, i == 0 ? 0 : static_cast<LPARAM>(48 << 16 | 64));
+    }
+    pageHidden(-1);
+    DestroyWindow(hwnd);
+    UnregisterClassA(kClass, nullptr);
+}
+
+// A key pressed by the page's user: the browser grants fullscreen only just
+// after one.
+EM_ASYNC_JS(void, userPressesAKey, (), { await Module.orvanthAgent('key shift'); });
+
+// A mode asked for with some of its fields: the rest are the desktop's
+// 1024 x 768; a popup made in it gets a drawing buffer of the mode's size.
+TEST(BrowserLayer, AModeWithoutSomeFieldsTakesTheDesktopsForThem) {
+    const struct {
+        DWORD fields;
+        DWORD width;
+        DWORD height;
+        int shownWidth;
+        int shownHeight;
+    } modes[] = {
+        {DM_PELSWIDTH | DM_BITSPERPEL, 800, 0, 800, 768},
+        {DM_PELSHEIGHT | DM_BITSPERPEL, 0, 600, 1024, 600},
+    };
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kClass;
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.shownWidth);
+        DEVMODEA mode = {};
+        mode.dmSize = sizeof mode;
+        mode.dmFields = m.fields;
+        mode.dmPelsWidth = m.width;
+        mode.dmPelsHeight = m.height;
+        mode.dmBitsPerPel = 32;
+        userPressesAKey();
+        ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+        HWND hwnd = CreateWindowExA(0, kClass, "Mode", WS_POPUP, 0, 0, m.shownWidth, m.shownHeight,
+                                    nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(newestFrameField(6), m.shownWidth);
+        EXPECT_EQ(newestFrameField(7), m.shownHeight);
+        DestroyWindow(hwnd);
+        ChangeDisplaySettingsA(nullptr, 0);
+    }
+    UnregisterClassA(kClass, nullptr);
+}
+
+}  // namespace
