@@ -8,7 +8,9 @@ FAULTS is a file of JSON lines, one fault each:
     {"file": "platform/core/messages.cpp", "find": "count >= limit",
      "replace": "count > limit", "kind": "wrong bound", "nth": 1}
 
-`find` must occur in the file (`nth` picks the occurrence, 1 if left out). For
+`find` must occur in the file (`nth` picks the occurrence, 1 if left out). A
+fault that no user or caller could ever observe carries "equivalent": "why"
+and is listed, not run or counted. For
 each fault the file is changed, the program built with --build (a fault that
 does not compile is not counted: a user never meets it) and the tests run with
 --check; the fault is caught when --check exits non-zero. The file is put back
@@ -90,7 +92,10 @@ def main(argv):
         with open(path, encoding="utf-8") as source:
             original = source.read()
         changed = seeded(original, fault)
-        if changed is None:
+        if "equivalent" in fault:
+            # No user or caller can tell it from the program as it is.
+            verdict = "equivalent"
+        elif changed is None:
             verdict = "not found"
         else:
             started = time.monotonic()
