@@ -58,7 +58,7 @@ TEST_F(CoreBookkeeping, DeviceContextsAreReleasedByTheirWindowOncePerUse) {
         EXPECT_EQ(fake::liveDeviceContexts(), step.live);
     }
     EXPECT_EQ(GetDC(first), dc) << "a window keeps its one context";
-    EXPECT_EQ(GetDC(second) == dc, false);
+    EXPECT_NE(GetDC(second), dc);
     EXPECT_EQ(fake::liveDeviceContexts(), 2);
 }
 

@@ -126,8 +126,6 @@ TEST_F(FakeControls, BoxesAnswerFromTheScriptThenWithTheDefaultButton) {
 }
 
 TEST_F(FakeControls, TheLogKeepsNamesArgumentsAndNotes) {
-    HWND hwnd = makeWindow();
-    fake::clearCalls();
     ShowCursor(FALSE);
     fake::note("test.step", {7, 8});
     ShowCursor(TRUE);
@@ -140,11 +138,10 @@ TEST_F(FakeControls, TheLogKeepsNamesArgumentsAndNotes) {
     EXPECT_EQ(notes[0].args, (std::vector<std::intptr_t>{7, 8}));
     EXPECT_EQ(fake::callNames(), (std::vector<std::string>{"ShowCursor", "test.step", "ShowCursor"}));
     EXPECT_EQ(fake::callNamesAmong({"test.step"}), (std::vector<std::string>{"test.step"}));
-    (void)hwnd;
 }
 
-// What the platform's input queues holds what was given, and the procedure's
-// default answer can be scripted.
+// Input queued as the platform's own arrives as it was given, and the
+// procedure's default answer can be scripted.
 TEST_F(FakeControls, QueuedInputAndTheScriptedDefaultAnswer) {
     HWND hwnd = makeWindow();
     fake::queueMessage(hwnd, WM_KEYDOWN, 'A', 0x1E0001);
@@ -159,24 +156,21 @@ TEST_F(FakeControls, QueuedInputAndTheScriptedDefaultAnswer) {
     EXPECT_EQ(DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
 }
 
-// A wait that finds one window's queue holding a single message returns.
+// A wait whose action queues a single message returns.
 TEST_F(FakeControls, TheWaitActionEndsAWaitWithOneMessage) {
-    HWND first = makeWindow();
-    HWND second = CreateWindowExA(0, "FakeControls", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                  nullptr, nullptr);
-    ASSERT_NE(second, nullptr);
+    HWND hwnd = makeWindow();
+    ASSERT_NE(hwnd, nullptr);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     int waits = 0;
     fake::setWaitMessageAction([&] {
         ++waits;
-        fake::queueMessage(second, WM_KEYDOWN, 'B', 0);
+        fake::queueMessage(hwnd, WM_KEYDOWN, 'B', 0);
     });
     EXPECT_TRUE(WaitMessage());
     EXPECT_EQ(waits, 1);
-    EXPECT_EQ(fake::queuedMessageCount(second), 1u);
-    (void)first;
+    EXPECT_EQ(fake::queuedMessageCount(hwnd), 1u);
 }
 
 }  // namespace
