@@ -2,6 +2,8 @@
 // objects in a device context, and glyph outlines compiled into lists.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/render/render_window_suite.h"
 
 namespace {
@@ -202,6 +204,136 @@ TEST_F(FontOutlineTest, DeviationSetsHowFinelyCurvesAreFollowed) {
     // Both stay within the deviation of the same outline: similar ink.
     const int a = litPixels(fine), b = litPixels(coarse);
     EXPECT_NEAR(a, b, a / 5);
+}
+
+// The upper half of Windows-1252 to its end: every code has its glyph but the
+// five the code page leaves undefined.
+TEST_F(FontOutlineTest, EveryDefinedCodeOfTheUpperHalfHasItsGlyph) {
+    selectBold();
+    constexpr DWORD kFirst = 0x80;
+    constexpr DWORD kCount = 0x80;
+    const GLuint lists = glGenLists(kCount);
+    ASSERT_NE(lists, 0u);
+    GLYPHMETRICSFLOAT metrics[kCount] = {};
+    ASSERT_EQ(wglUseFontOutlinesA(hdc, kFirst, kCount, lists, 0.0f, 0.0f, WGL_FONT_POLYGONS, metrics),
+              TRUE);
+    glDeleteLists(lists, kCount);
+    for (DWORD code = kFirst; code < kFirst + kCount; ++code) {
+        const bool undefined =
+            code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
+        EXPECT_EQ(metrics[code - kFirst].gmfCellIncX > 0.0f, !undefined) << "code " << code;
+    }
+}
+
+struct Box {
+    int left = -1, bottom = -1, right = -1, top = -1;  // lit pixels, inclusive
+};
+
+Box litBox(const Image& image) {
+    Box box;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            if (!image.lit(x, y)) continue;
+            if (box.left < 0 || x < box.left) box.left = x;
+            if (box.right < 0 || x > box.right) box.right = x;
+            if (box.bottom < 0 || y < box.bottom) box.bottom = y;
+            if (box.top < 0 || y > box.top) box.top = y;
+        }
+    return box;
+}
+
+// The metrics describe the glyph that is drawn: its black box, placed at its
+// origin, is where the ink is (drawn at (2, 1) em, 256 pixels per em). A
+// 'g' has a descender and is taller than wide; a '-' is wider than tall.
+TEST_F(FontOutlineTest, MetricsDescribeTheDrawnGlyph) {
+    selectBold();
+    for (const char code : {'g', '-', 'W', 'I'}) {
+        SCOPED_TRACE(std::string(1, code));
+        GLYPHMETRICSFLOAT metrics = {};
+        ASSERT_EQ(wglUseFontOutlinesA(hdc, static_cast<DWORD>(code), 1, base, 0.0f, 0.0f,
+                                      WGL_FONT_POLYGONS, &metrics),
+                  TRUE);
+        const Image drawn = drawList(base);
+        const Box ink = litBox(drawn);
+        ASSERT_GE(ink.left, 0);
+        const double left = (2.0 + metrics.gmfptGlyphOrigin.x) * 256.0;
+        const double top = (1.0 + metrics.gmfptGlyphOrigin.y) * 256.0;
+        EXPECT_NEAR(ink.left, left, 2.0);
+        EXPECT_NEAR(ink.right + 1, left + metrics.gmfBlackBoxX * 256.0, 2.0);
+        EXPECT_NEAR(ink.top + 1, top, 2.0);
+        EXPECT_NEAR(ink.bottom, top - metrics.gmfBlackBoxY * 256.0, 2.0);
+        // The bars are rectangles: their ink fills the box.
+        if (code == '-' || code == 'I') {
+            EXPECT_GT(litPixels(drawn), 0.97 * (ink.right + 1 - ink.left) * (ink.top + 1 - ink.bottom));
+        }
+    }
+}
+
+// Edge on, an extruded glyph reaches from its face at z = 0 back to z =
+// -extrusion, in filled and line form alike; the line form draws the back
+// contours there, over the glyph's whole height.
+TEST_F(FontOutlineTest, ExtrusionReachesBackByItsDepth) {
+    selectBold();
+    for (const int format : {WGL_FONT_POLYGONS, WGL_FONT_LINES}) {
+        SCOPED_TRACE(format == WGL_FONT_LINES ? "lines" : "polygons");
+        GLYPHMETRICSFLOAT metrics = {};
+        ASSERT_EQ(wglUseFontOutlinesA(hdc, 'I', 1, base, 0.0f, 0.5f, format, &metrics), TRUE);
+        // Turned by 90 degrees about y, z = 0 lies at x = 2 em and z = -0.5 at 1.5 em.
+        const Image side = drawList(base, 90.0f);
+        const Box ink = litBox(side);
+        EXPECT_NEAR(ink.left, 1.5 * 256.0, 2.0);
+        EXPECT_NEAR(ink.right + 1, 2.0 * 256.0, 2.0);
+        int rowsAtTheBack = 0;
+        for (int y = 0; y < side.height; ++y) {
+            bool lit = false;
+            for (int x = 382; x <= 386; ++x) lit = lit || side.lit(x, y);
+            rowsAtTheBack += lit;
+        }
+        EXPECT_GT(rowsAtTheBack, 0.9 * metrics.gmfBlackBoxY * 256.0);
+    }
+}
+
+// An extruded glyph lit by a white light on the viewer's side, nearest
+// surfaces in front: what faces the viewer is lit, what faces away is black.
+class LitGlyphTest : public FontOutlineTest {
+protected:
+    static Image litFromTheViewer(GLuint list, float angleAboutY) {
+        glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
+        const GLfloat black[] = {0.0f, 0.0f, 0.0f, 1.0f};
+        const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
+        const GLfloat towardsTheViewer[] = {0.0f, 0.0f, 1.0f, 0.0f};
+        glLoadIdentity();
+        glLightfv(GL_LIGHT0, GL_POSITION, towardsTheViewer);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, black);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+        glDisable(GL_COLOR_MATERIAL);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        const Image image = drawList(list, angleAboutY);
+        glPopAttrib();
+        return image;
+    }
+};
+
+// From behind the back face is seen, and from the side the walls: each faces
+// outwards, so the light lights all of the glyph's outline, as unlit.
+TEST_F(LitGlyphTest, FacesAndWallsOfAnExtrudedGlyphFaceOutwards) {
+    selectBold();
+    ASSERT_EQ(wglUseFontOutlinesA(hdc, 'H', 1, base, 0.0f, 0.5f, WGL_FONT_POLYGONS, nullptr), TRUE);
+    for (const float angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        SCOPED_TRACE("turned by " + std::to_string(angle));
+        const int silhouette = litPixels(drawList(base, angle));
+        ASSERT_GT(silhouette, 1000);
+        EXPECT_GT(litPixels(litFromTheViewer(base, angle)), silhouette * 9 / 10);
+    }
 }
 
 }  // namespace
