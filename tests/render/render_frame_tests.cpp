@@ -7,6 +7,7 @@
 
 #include "physics/ball_system.h"
 #include "render/frame.h"
+#include "render/gl_setup.h"
 #include "render/text.h"
 #include "scene/arcball.h"
 #include "scene/settings.h"
@@ -522,6 +523,54 @@ TEST_F(FrameTest, InitSceneSetsUpTheContextForTheFlagsItFinds) {
     EXPECT_EQ(position[3], 1.0f);
     EXPECT_GT(glyphMetrics['W'].gmfCellIncX, 0.0f);
     EXPECT_TRUE(glIsList(fontListBase + 'W'));
+}
+
+}  // namespace
+
+namespace {
+
+// What the lighting computes with, for front and back faces alike: each set's
+// four values as the design gives them. The frame tests tell colours apart
+// only roughly (red, yellow, white), so a wrong diffuse or specular value
+// would pass them.
+struct SurfaceCase {
+    const char* label;
+    const MaterialColours* colours;
+    float ambient[4];
+    float diffuse[4];
+    float specular[4];
+    float shininess;
+};
+
+TEST_F(FrameTest, EachColourSetReachesTheLightingWhole) {
+    const SurfaceCase cases[] = {
+        {"grid", &kGridColours, {0.8f, 0.8f, 0.8f, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, 50.0f},
+        {"ball", &kBallColours, {0.2f, 0, 0, 1}, {0.9f, 0, 0, 1}, {1, 0, 0, 1}, 1.0f},
+        {"highlight", &kHighlightColours, {0.2f, 0.2f, 0, 1}, {0.9f, 0.9f, 0, 1}, {1, 1, 0, 1}, 1.0f},
+    };
+    const struct {
+        GLenum name;
+        const char* label;
+    } parameters[] = {{GL_AMBIENT, "ambient"}, {GL_DIFFUSE, "diffuse"}, {GL_SPECULAR, "specular"}};
+    // As in the frame: with colour tracking on, the current colour would
+    // stand in for the ambient and diffuse values.
+    glDisable(GL_COLOR_MATERIAL);
+    for (const SurfaceCase& c : cases) {
+        applyMaterialColours(*c.colours);
+        const float* expected[3] = {c.ambient, c.diffuse, c.specular};
+        for (GLenum face : {GL_FRONT, GL_BACK}) {
+            SCOPED_TRACE(::testing::Message() << c.label << (face == GL_FRONT ? ", front" : ", back"));
+            for (int p = 0; p < 3; ++p) {
+                float value[4] = {-1, -1, -1, -1};
+                glGetMaterialfv(face, parameters[p].name, value);
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_EQ(value[i], expected[p][i]) << parameters[p].label << " " << i;
+            }
+            float shininess = -1;
+            glGetMaterialfv(face, GL_SHININESS, &shininess);
+            EXPECT_EQ(shininess, c.shininess);
+        }
+    }
 }
 
 }  // namespace

@@ -151,6 +151,21 @@ TEST(BallIntegrate, WorkedExamples) {
     });
 }
 
+// The floor turns back only the downward part: a bounce keeps the ball
+// running the way it ran over the floor, along either axis and either way.
+// The slanted bounce of the worked examples, turned onto the other axes and
+// started off the origin.
+TEST(BallIntegrate, BounceKeepsTheDirectionAcrossTheFloor) {
+    runStepCases({
+        {"along +y", 0.25f, 0.5f, 1, {0, 0, 0}, 1.25f, {1, 2, 1.25f}, {0, 3, -4},
+         {1, 8.375f, 7.75f}, {0, 1.125f, 1.5f}, false, {1, 2.75f, 0.25f}},
+        {"along -x", 0.25f, 0.5f, 1, {0, 0, 0}, 1.25f, {1, 2, 1.25f}, {-3, 0, -4},
+         {-5.375f, 2, 7.75f}, {-1.125f, 0, 1.5f}, false, {0.25f, 2, 0.25f}},
+        {"along -y", 0.25f, 0.5f, 1, {0, 0, 0}, 1.25f, {1, 2, 1.25f}, {0, -3, -4},
+         {1, -4.375f, 7.75f}, {0, -1.125f, 1.5f}, false, {1, 1.25f, 0.25f}},
+    });
+}
+
 TEST(BallIntegrate, GatesAndEdges) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float aboveRestSpeed = std::nextafter(1e-6f, 1.0f);
