@@ -456,25 +456,30 @@ TEST_F(WindowStates, MinimisedStaysMinimisedUntilRestoredWhateverTheOrder) {
 
 // A window maximised one way only (a tiling manager's half of the screen) is
 // not maximised: Windows knows no such state, and the shell hears a restored
-// window of the new size. Maximised both ways it is maximised.
+// window of the new size. Maximised both ways it is maximised, also when it
+// was as large as the screen already, and restored when the manager takes
+// the maximise back, whatever its size.
 TEST_F(WindowStates, MaximisedOnlyWhenMaximisedBothWays) {
     struct Case {
         const char* title;
+        Act from;  // the size it has before
         std::vector<Act> acts;
         SizeMessage last;
     };
     const Case cases[] = {
-        {"Vertically", {Act::kMaximiseVertically, Act::kGrowTall},
+        {"Vertically", Act::kShrink, {Act::kMaximiseVertically, Act::kGrowTall},
          {SIZE_RESTORED, MAKELPARAM(300, 768)}},
-        {"Horizontally", {Act::kMaximiseHorizontally, Act::kGrowWide},
+        {"Horizontally", Act::kShrink, {Act::kMaximiseHorizontally, Act::kGrowWide},
          {SIZE_RESTORED, MAKELPARAM(1024, 200)}},
-        {"Both Ways", {Act::kMaximise, Act::kGrow}, {SIZE_MAXIMIZED, MAKELPARAM(1024, 768)}},
+        {"Both Ways", Act::kShrink, {Act::kMaximise, Act::kGrow},
+         {SIZE_MAXIMIZED, MAKELPARAM(1024, 768)}},
+        {"Both Ways At Its Size", Act::kGrow, {Act::kMaximise},
+         {SIZE_MAXIMIZED, MAKELPARAM(1024, 768)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         ASSERT_TRUE(open(c.title));
-        // From a size of its own, so that every case changes it.
-        manager->perform(Act::kShrink);
+        manager->perform(c.from);
         ASSERT_TRUE(settle());
         sizeMessages.clear();
 
@@ -484,13 +489,14 @@ TEST_F(WindowStates, MaximisedOnlyWhenMaximisedBothWays) {
         EXPECT_EQ(sizeMessages.back(), c.last);
         for (const SizeMessage& told : sizeMessages) EXPECT_EQ(told.kind, c.last.kind);
 
-        // Taken back, it is restored to the size it is given.
+        // The maximise taken back, at the same size: only a maximised window
+        // has news.
         sizeMessages.clear();
         manager->perform(Act::kUnmaximise);
-        manager->perform(Act::kShrink);
         ASSERT_TRUE(settle());
-        ASSERT_FALSE(sizeMessages.empty());
-        EXPECT_EQ(sizeMessages.back(), (SizeMessage{SIZE_RESTORED, MAKELPARAM(300, 200)}));
+        const std::vector<SizeMessage> restored = {{SIZE_RESTORED, c.last.size}};
+        EXPECT_EQ(sizeMessages,
+                  c.last.kind == SIZE_MAXIMIZED ? restored : std::vector<SizeMessage>{});
         close();
     }
 }
