@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -262,7 +263,13 @@ enum class Act {
     kHide,       // _NET_WM_STATE_HIDDEN added
     kUnhide,     // ... and taken away
     kMaximise,   // _NET_WM_STATE_MAXIMIZED_VERT and _HORZ added
+    kMaximiseVertically,    // _NET_WM_STATE_MAXIMIZED_VERT alone, as a tiling manager does
+    kMaximiseHorizontally,  // _NET_WM_STATE_MAXIMIZED_HORZ alone
+    kUnmaximise,            // neither
     kGrow,       // the client area made the screen's size, as a maximise does
+    kGrowTall,   // ... its height alone
+    kGrowWide,   // ... its width alone
+    kShrink,     // the client area made 300 x 200
     kUnmap,
     kMap,
     kFocusAway,  // the keyboard focus to the root
@@ -283,8 +290,14 @@ public:
             case Act::kNormal: setWmState(NormalState); break;
             case Act::kHide: hidden = true; writeNetState(); break;
             case Act::kUnhide: hidden = false; writeNetState(); break;
-            case Act::kMaximise: maximised = true; writeNetState(); break;
+            case Act::kMaximise: vertical = horizontal = true; writeNetState(); break;
+            case Act::kMaximiseVertically: vertical = true; writeNetState(); break;
+            case Act::kMaximiseHorizontally: horizontal = true; writeNetState(); break;
+            case Act::kUnmaximise: vertical = horizontal = false; writeNetState(); break;
             case Act::kGrow: XResizeWindow(display, window, 1024, 768); break;
+            case Act::kGrowTall: XResizeWindow(display, window, 300, 768); break;
+            case Act::kGrowWide: XResizeWindow(display, window, 1024, 200); break;
+            case Act::kShrink: XResizeWindow(display, window, 300, 200); break;
             case Act::kUnmap: XUnmapWindow(display, window); break;
             case Act::kMap: XMapWindow(display, window); break;
             case Act::kFocusAway:
@@ -311,8 +324,8 @@ private:
     void writeNetState() {
         std::vector<Atom> atoms;
         if (hidden) atoms.push_back(XInternAtom(display, "_NET_WM_STATE_HIDDEN", False));
-        if (maximised) {
-            atoms.push_back(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        if (vertical) atoms.push_back(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        if (horizontal) {
             atoms.push_back(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
         }
         XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM,
@@ -323,7 +336,8 @@ private:
     Display* display;
     Window window;
     bool hidden = false;
-    bool maximised = false;
+    bool vertical = false;
+    bool horizontal = false;
 };
 
 struct SizeMessage {
@@ -351,18 +365,58 @@ LRESULT CALLBACK stateRecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// A 400 x 300 window on a bare X server, and its manager's doings acted out.
+class WindowStates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSEXA windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_OWNDC;
+        windowClass.lpfnWndProc = stateRecordingProc;
+        windowClass.lpszClassName = "WindowStatesTest";
+        ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    }
+
+    void TearDown() override {
+        close();
+        EXPECT_TRUE(UnregisterClassA("WindowStatesTest", nullptr));
+    }
+
+    // Creates and shows the window and finds it on the X server.
+    bool open(const char* title) {
+        hwnd = CreateWindowExA(WS_EX_APPWINDOW, "WindowStatesTest", title, WS_OVERLAPPEDWINDOW,
+                               0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+        if (hwnd == nullptr) return false;
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        xid = findXWindow(title, kWait);
+        if (xid == 0) return false;
+        manager = std::make_unique<ManagerActs>(xid);
+        return manager->open();
+    }
+
+    // Returns once the window has read everything done to it so far.
+    bool settle() {
+        const int before = markersSeen;
+        return manager->sendMarker() && pumpUntil(hwnd, [&] { return markersSeen > before; }, kWait);
+    }
+
+    void close() {
+        manager.reset();
+        if (hwnd != nullptr) DestroyWindow(hwnd);
+        hwnd = nullptr;
+    }
+
+    HWND hwnd = nullptr;
+    unsigned long xid = 0;
+    std::unique_ptr<ManagerActs> manager;
+};
+
 // The shell draws while the last WM_SIZE was not SIZE_MINIMIZED. Managers
 // tell a minimise and a maximise made meanwhile in orders of their own
 // (xfwm4, mutter and kwin: hidden, minimised, focus lost, then maximised,
 // for a window they had maximised); from the minimise on the window hears
 // nothing more until it is restored, and then that it is maximised.
-TEST(WindowStates, MinimisedStaysMinimisedUntilRestoredWhateverTheOrder) {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_OWNDC;
-    windowClass.lpfnWndProc = stateRecordingProc;
-    windowClass.lpszClassName = "WindowStatesTest";
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+TEST_F(WindowStates, MinimisedStaysMinimisedUntilRestoredWhateverTheOrder) {
     struct Case {
         const char* title;
         std::vector<Act> minimise;
@@ -383,35 +437,68 @@ TEST(WindowStates, MinimisedStaysMinimisedUntilRestoredWhateverTheOrder) {
     const SizeMessage maximised = {SIZE_MAXIMIZED, MAKELPARAM(1024, 768)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, "WindowStatesTest", c.title,
-                                    WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                                    nullptr, nullptr);
-        ASSERT_NE(hwnd, nullptr);
-        ShowWindow(hwnd, SW_SHOWNORMAL);
-        const unsigned long xid = findXWindow(c.title, kWait);
-        ASSERT_NE(xid, 0u);
+        ASSERT_TRUE(open(c.title));
         ASSERT_TRUE(platform_test::focusXWindow(xid));
-        ManagerActs manager(xid);
-        ASSERT_TRUE(manager.open());
-        const auto settle = [&] {
-            const int before = markersSeen;
-            return manager.sendMarker() &&
-                   pumpUntil(hwnd, [&] { return markersSeen > before; }, kWait);
-        };
         ASSERT_TRUE(settle());
         sizeMessages.clear();
 
-        for (Act act : c.minimise) manager.perform(act);
+        for (Act act : c.minimise) manager->perform(act);
         ASSERT_TRUE(settle());
         EXPECT_EQ(sizeMessages, std::vector<SizeMessage>{minimised}) << "told while minimised";
 
-        for (Act act : c.restore) manager.perform(act);
+        for (Act act : c.restore) manager->perform(act);
         ASSERT_TRUE(settle());
         EXPECT_EQ(sizeMessages, (std::vector<SizeMessage>{minimised, maximised}))
             << "the restore told otherwise";
-        DestroyWindow(hwnd);
+        close();
     }
-    EXPECT_TRUE(UnregisterClassA("WindowStatesTest", nullptr));
+}
+
+// A window maximised one way only (a tiling manager's half of the screen) is
+// not maximised: Windows knows no such state, and the shell hears a restored
+// window of the new size. Maximised both ways it is maximised, also when it
+// was as large as the screen already, and restored when the manager takes
+// the maximise back, whatever its size.
+TEST_F(WindowStates, MaximisedOnlyWhenMaximisedBothWays) {
+    struct Case {
+        const char* title;
+        Act from;  // the size it has before
+        std::vector<Act> acts;
+        SizeMessage last;
+    };
+    const Case cases[] = {
+        {"Vertically", Act::kShrink, {Act::kMaximiseVertically, Act::kGrowTall},
+         {SIZE_RESTORED, MAKELPARAM(300, 768)}},
+        {"Horizontally", Act::kShrink, {Act::kMaximiseHorizontally, Act::kGrowWide},
+         {SIZE_RESTORED, MAKELPARAM(1024, 200)}},
+        {"Both Ways", Act::kShrink, {Act::kMaximise, Act::kGrow},
+         {SIZE_MAXIMIZED, MAKELPARAM(1024, 768)}},
+        {"Both Ways At Its Size", Act::kGrow, {Act::kMaximise},
+         {SIZE_MAXIMIZED, MAKELPARAM(1024, 768)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(open(c.title));
+        manager->perform(c.from);
+        ASSERT_TRUE(settle());
+        sizeMessages.clear();
+
+        for (Act act : c.acts) manager->perform(act);
+        ASSERT_TRUE(settle());
+        ASSERT_FALSE(sizeMessages.empty());
+        EXPECT_EQ(sizeMessages.back(), c.last);
+        for (const SizeMessage& told : sizeMessages) EXPECT_EQ(told.kind, c.last.kind);
+
+        // The maximise taken back, at the same size: only a maximised window
+        // has news.
+        sizeMessages.clear();
+        manager->perform(Act::kUnmaximise);
+        ASSERT_TRUE(settle());
+        const std::vector<SizeMessage> restored = {{SIZE_RESTORED, c.last.size}};
+        EXPECT_EQ(sizeMessages,
+                  c.last.kind == SIZE_MAXIMIZED ? restored : std::vector<SizeMessage>{});
+        close();
+    }
 }
 
 // ------------------------------------------------- a manager of root properties
@@ -421,12 +508,15 @@ TEST(WindowStates, MinimisedStaysMinimisedUntilRestoredWhateverTheOrder) {
 // second current, and a thread that answers frame requests with a frame of
 // unequal sides and, as managers do, writes that frame on every window it is
 // asked to map before it maps it. It draws no frame and moves nothing, so a
-// client window lies where the layer puts it.
+// client window lies where the layer puts it. One that does not tell lists
+// frame requests and never answers them (fluxbox): its frame shows only on
+// the window it has mapped.
 class PropertyManager {
 public:
     static constexpr long kFrame[4] = {4, 5, 20, 6};  // left, right, top, bottom
 
-    PropertyManager() : display(XOpenDisplay(nullptr)) {
+    explicit PropertyManager(bool tellsFrames = true)
+        : display(XOpenDisplay(nullptr)), tellsFrames(tellsFrames) {
         if (display == nullptr) return;
         root = DefaultRootWindow(display);
         check = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
@@ -519,7 +609,8 @@ private:
                     changes.stack_mode = asked.detail;
                     XConfigureWindow(display, asked.window, static_cast<unsigned>(asked.value_mask),
                                      &changes);
-                } else if (event.type == ClientMessage && event.xclient.message_type == request) {
+                } else if (tellsFrames && event.type == ClientMessage &&
+                           event.xclient.message_type == request) {
                     XChangeProperty(display, event.xclient.window, extents, XA_CARDINAL, 32,
                                     PropModeReplace, reinterpret_cast<const unsigned char*>(kFrame),
                                     4);
@@ -530,6 +621,7 @@ private:
     }
 
     Display* display;
+    const bool tellsFrames;
     Window root = 0;
     Window check = 0;
     std::atomic<bool> stop{false};
@@ -622,6 +714,72 @@ TEST_F(DesktopWindow, AFrameChangedAfterTheMapIsFittedIntoTheWorkAreaAgain) {
     EXPECT_EQ(geometry.y, 470);
     EXPECT_EQ(geometry.width, 191);
     EXPECT_EQ(geometry.height, 124);
+}
+
+// A manager that does not tell its frame before the map: the window is placed
+// as if it had none, and once mapped it is moved and sized so that the frame
+// the manager drew lies within the second desktop's work area, 800 x 600 at
+// (100, 50). This manager puts the frame's corner, which it does not draw,
+// where the layer asks for it: there the client lies. Later windows of the
+// kind take the frame drawn around the first.
+TEST_F(DesktopWindow, FramesAndWorkAreaHoldTheFrameOnlyDrawnAtTheMap) {
+    ASSERT_EQ(screenWidth, 1024);
+    ASSERT_EQ(screenHeight, 768);
+    struct Case {
+        const char* title;
+        bool newManager;  // one that has just started, and has drawn no frame yet
+        DWORD style;
+        Rect asked;
+        Rect client;
+    };
+    const Case cases[] = {
+        // The frame's 20 px title and 6 px bottom push it 6 px past the bottom.
+        {"Untold Bottom", true, kFixedFrameStyle, {300, 560, 200, 150}, {296, 474, 200, 150}},
+        // Its 4 and 5 px sides push it 5 px past the right edge.
+        {"Untold Right", true, kFixedFrameStyle, {700, 100, 200, 150}, {691, 80, 200, 150}},
+        // As large as the area before the map, less the frame after it.
+        {"Untold Large", true, WS_OVERLAPPEDWINDOW, {0, 0, 1040, 807}, {100, 50, 791, 574}},
+        // Inside the area with its frame: left where it is.
+        {"Untold Inside", true, kFixedFrameStyle, {400, 300, 200, 150}, {400, 300, 200, 150}},
+        // The frame is known now: the client is what it leaves of the rectangle.
+        {"Untold Second", false, kFixedFrameStyle, {400, 300, 200, 150}, {400, 300, 191, 124}},
+    };
+    std::unique_ptr<PropertyManager> manager;
+    // The server hands a new connection the ids of the one that closed last:
+    // a connection opened between them gives the next manager a check window
+    // of another id, as a manager started later has.
+    std::vector<Display*> spacers;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.newManager) {
+            manager.reset();
+            spacers.push_back(XOpenDisplay(nullptr));
+            manager = std::make_unique<PropertyManager>(false);
+            ASSERT_TRUE(manager->started());
+        }
+        const unsigned long xid =
+            open(c.title, c.style, c.asked.x, c.asked.y, c.asked.width, c.asked.height);
+        ASSERT_NE(xid, 0u);
+        platform_test::XGeometry geometry = {};
+        EXPECT_TRUE(pollUntil(
+            [&] {
+                geometry = platform_test::xGeometry(xid);
+                return geometry.x == c.client.x && geometry.y == c.client.y &&
+                       geometry.width == c.client.width && geometry.height == c.client.height;
+            },
+            kWait))
+            << geometry.x << "," << geometry.y << " " << geometry.width << "x" << geometry.height;
+        pumpUntil(windows.back(), [&] {
+            return !sizesReported.empty() &&
+                   sizesReported.back() == MAKELPARAM(c.client.width, c.client.height);
+        }, kWait);
+        ASSERT_FALSE(sizesReported.empty());
+        EXPECT_EQ(sizesReported.back(), MAKELPARAM(c.client.width, c.client.height));
+    }
+    manager.reset();
+    for (Display* spacer : spacers) {
+        if (spacer != nullptr) XCloseDisplay(spacer);
+    }
 }
 
 // ---------------------------------------------------------- the video driver

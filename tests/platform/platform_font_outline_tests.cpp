@@ -192,6 +192,39 @@ TEST_F(FontOutlineTest, LineFormatDrawsTheContours) {
     EXPECT_LT(o, f / 8);
 }
 
+// The face is the one asked for: bold thickens the stem of an 'l', italic
+// slants it, so that its black box grows wider than the upright stem.
+TEST_F(FontOutlineTest, FaceHasTheWeightAndSlantAsked) {
+    struct FaceCase {
+        const char* label;
+        int weight;
+        BOOL italic;
+        float blackBoxX;
+    } cases[] = {
+        {"regular", FW_NORMAL, FALSE, 0.0f},
+        {"bold", FW_BOLD, FALSE, 0.0f},
+        {"italic", FW_NORMAL, TRUE, 0.0f},
+    };
+    for (FaceCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        HFONT face = CreateFontA(-12, 0, 0, 0, c.weight, c.italic, FALSE, FALSE, ANSI_CHARSET,
+                                 OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                 FF_DONTCARE | DEFAULT_PITCH, nullptr);
+        ASSERT_NE(face, nullptr);
+        SelectObject(hdc, face);
+        GLYPHMETRICSFLOAT metrics[1] = {};
+        EXPECT_EQ(wglUseFontOutlinesA(hdc, 'l', 1, base, 0.0f, 0.0f, WGL_FONT_POLYGONS, metrics),
+                  TRUE);
+        c.blackBoxX = metrics[0].gmfBlackBoxX;
+        SelectObject(hdc, nullptr);
+        DeleteObject(face);
+    }
+    const float regular = cases[0].blackBoxX;
+    EXPECT_GT(regular, 0.0f);
+    EXPECT_GT(cases[1].blackBoxX, regular * 1.2f) << "the bold stem is no thicker";
+    EXPECT_GT(cases[2].blackBoxX, regular * 1.5f) << "the italic stem is upright";
+}
+
 // A coarser deviation makes fewer, longer segments: the curves of an 'O'
 // need far fewer vertices at 0.05 em than at one design unit.
 TEST_F(FontOutlineTest, DeviationSetsHowFinelyCurvesAreFollowed) {

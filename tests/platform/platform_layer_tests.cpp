@@ -15,6 +15,9 @@
 #include "platform/win32.h"
 #include "tests/platform/platform_test_support.h"
 
+// After GoogleTest, whose names Xlib's macros would take.
+#include <X11/Xlib.h>
+
 namespace {
 
 using platform_test::findXWindow;
@@ -219,6 +222,45 @@ TEST_F(LayerWindowTest, RefusedScreenSaverStaysOffWhileTheWindowLives) {
     EXPECT_TRUE(DestroyWindow(granting));
 }
 
+// Gives the keyboard focus to the root window, as a click on the desktop or
+// another program's window takes it away.
+bool focusAway() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XSetInputFocus(display, DefaultRootWindow(display), RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+// The focus the user moves is news at once, also right after the show: only
+// the echo of the layer's own show or hide is not.
+TEST_F(LayerWindowTest, FocusMovedRightAfterTheShowChangesTheActivation) {
+    showAndFocus();
+    ASSERT_TRUE(pumpUntil(hwnd, [] { return findRecorded(WM_ACTIVATE, WA_ACTIVE) >= 0; }, kWait));
+    struct FocusStep {
+        const char* what;
+        bool away;
+        WPARAM activation;
+    };
+    const FocusStep steps[] = {
+        {"to the desktop", true, WA_INACTIVE},
+        {"back to the window", false, WA_ACTIVE},
+        {"to the desktop again", true, WA_INACTIVE},
+    };
+    for (const FocusStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        recorded.clear();
+        ASSERT_TRUE(step.away ? focusAway() : platform_test::focusXWindow(xid));
+        EXPECT_TRUE(pumpUntil(hwnd, [&] { return findRecorded(WM_ACTIVATE, step.activation) >= 0; },
+                              kWait));
+        const int told = findRecorded(WM_ACTIVATE, step.activation);
+        if (told >= 0) {
+            EXPECT_EQ(findRecorded(WM_ACTIVATE, step.activation, told + 1), -1);
+        }
+    }
+}
+
 struct KeyCase {
     const char* keys;   // as xdotool names them
     UINT downMessage;   // WM_KEYDOWN, or WM_SYSKEYDOWN for system keys
@@ -245,6 +287,8 @@ const KeyCase kKeyCases[] = {
     {"space", WM_KEYDOWN, VK_SPACE},
     {"F10", WM_SYSKEYDOWN, VK_F10},
     {"alt+x", WM_SYSKEYDOWN, 'X'},
+    // Alt with Control is AltGr typing a character: no system key.
+    {"ctrl+alt+x", WM_KEYDOWN, 'X'},
 };
 
 TEST_F(LayerWindowTest, KeysArriveWithTheirVirtualKeyCodes) {
@@ -620,29 +664,46 @@ DEVMODEA modeRecord(int width, int height, int bitsPerPixel) {
     return mode;
 }
 
+// Only a mode the display offers is accepted, and only the fields dmFields
+// names are read: the others keep the desktop's values, whatever the record
+// holds there.
 TEST(DisplayModeTest, OnlyAModeTheDisplayOffersIsAccepted) {
     int screenWidth = 0;
     int screenHeight = 0;
     platform_test::screenSize(screenWidth, screenHeight);
     ASSERT_GT(screenWidth, 0);
     // The screen's own mode is the only one a virtual X server offers.
+    constexpr DWORD kSize = DM_PELSWIDTH | DM_PELSHEIGHT;
+    constexpr DWORD kAll = kSize | DM_BITSPERPEL;
     struct ModeCase {
         const char* what;
+        DWORD fields;
         int width;
         int height;
         int bitsPerPixel;
+        DWORD frequency;
         bool accepted;
     };
     const ModeCase cases[] = {
-        {"the screen's size at 32 bits", screenWidth, screenHeight, 32, true},
-        {"the screen's size at 16 bits", screenWidth, screenHeight, 16, false},
-        {"one pixel wider", screenWidth + 1, screenHeight, 32, false},
-        {"800 x 600", 800, 600, 32, false},
-        {"1024 x 768", 1024, 768, 32, screenWidth == 1024 && screenHeight == 768},
+        {"the screen's size at 32 bits", kAll, screenWidth, screenHeight, 32, 0, true},
+        {"the screen's size at 16 bits", kAll, screenWidth, screenHeight, 16, 0, false},
+        {"one pixel wider", kAll, screenWidth + 1, screenHeight, 32, 0, false},
+        {"800 x 600", kAll, 800, 600, 32, 0, false},
+        {"1024 x 768", kAll, 1024, 768, 32, 0, screenWidth == 1024 && screenHeight == 768},
+        {"the width alone", DM_PELSWIDTH, screenWidth, 600, 16, 1, true},
+        {"the height alone", DM_PELSHEIGHT, 800, screenHeight, 16, 1, true},
+        {"another width alone", DM_PELSWIDTH, 800, screenHeight, 32, 0, false},
+        {"another height alone", DM_PELSHEIGHT, screenWidth, 600, 32, 0, false},
+        {"the size without the depth", kSize, screenWidth, screenHeight, 16, 1, true},
+        {"no field at all", 0, 800, 600, 16, 1, true},
+        {"a rate no display has", kSize | DM_DISPLAYFREQUENCY, screenWidth, screenHeight, 32, 1,
+         false},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.what);
         DEVMODEA mode = modeRecord(c.width, c.height, c.bitsPerPixel);
+        mode.dmFields = c.fields;
+        mode.dmDisplayFrequency = c.frequency;
         const LONG result = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
         EXPECT_EQ(result == DISP_CHANGE_SUCCESSFUL, c.accepted) << result;
         EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);

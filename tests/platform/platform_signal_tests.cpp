@@ -197,6 +197,26 @@ TEST(Signals, KilledProgramTakesSdlsBoxAlong) {
         << "the box is still on the screen";
 }
 
+// A signal sent to the process SDL shows its box in ends that process, as
+// any signal ends a process that did not ask for it; the program has not
+// been asked to end. Its box is gone without an answer: the program goes on
+// with the default one, and its window stays until the program is asked.
+TEST(Signals, SignalToTheBoxProcessIsNotTheProgramsSignal) {
+    Probe probe("box", {"GDK_BACKEND=wayland"});
+    const unsigned long box = findXWindow(kBoxTitle, kWait);
+    ASSERT_NE(box, 0u);
+    const std::vector<pid_t> boxProcesses = probe.children();
+    ASSERT_FALSE(boxProcesses.empty()) << "SDL showed its box in this process";
+    for (pid_t child : boxProcesses) kill(child, SIGTERM);
+    for (pid_t child : boxProcesses) EXPECT_TRUE(processGone(child)) << "box process " << child;
+    EXPECT_TRUE(probe.said("answer 6")) << probe.output();
+    ASSERT_TRUE(probe.said("ready")) << probe.output();
+    EXPECT_EQ(probe.output().find("WM_CLOSE"), std::string::npos) << probe.output();
+    kill(probe.pid, SIGTERM);
+    EXPECT_TRUE(probe.said("WM_CLOSE")) << probe.output();
+    EXPECT_EQ(probe.exitStatus(), 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
