@@ -25,6 +25,7 @@ under scripts/contain.py, so that nothing it starts outlives it.
 import argparse
 import json
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -78,6 +79,9 @@ def main(argv):
     parser.add_argument("--only", help="only the faults of this folder")
     options = parser.parse_args(argv)
 
+    # A TERM ends the probe as an interrupt does, through the code that puts
+    # the seeded file back.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     faults = load_faults(options.faults)
     if options.only:
         faults = [f for f in faults if folder_of(f["file"]) == options.only]

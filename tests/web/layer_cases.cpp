@@ -37,6 +37,15 @@ EM_JS(int, newestFrameField, (int field), {
 
 constexpr char kClass[] = "LayerCases";
 
+// The class every case makes its windows of; each case unregisters it.
+bool registerLayerClass() {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kClass;
+    return RegisterClassExA(&wc) != 0;
+}
+
 struct FrameCase {
     const char* name;
     DWORD style;
@@ -55,11 +64,7 @@ const FrameCase kFrames[] = {
 };
 
 TEST(BrowserLayer, EachStyleGetsItsFrameAndOnlyACaptionStyleACaption) {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = kClass;
-    ASSERT_NE(RegisterClassExA(&wc), 0);
+    ASSERT_TRUE(registerLayerClass());
     for (const FrameCase& c : kFrames) {
         SCOPED_TRACE(c.name);
         HWND hwnd = CreateWindowExA(0, kClass, "Framed", c.style, 40, 30, 300, 200, nullptr, nullptr,
@@ -116,11 +121,7 @@ unsigned colourAt(int x, int y) {
 // current: what is drawn next still goes to the one that was; and a device
 // context made current without one leaves none current.
 TEST(BrowserLayer, MakingAContextLeavesTheCurrentOneCurrent) {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = kClass;
-    ASSERT_NE(RegisterClassExA(&wc), 0);
+    ASSERT_TRUE(registerLayerClass());
     const GlWindow first = glWindow(0);
     const GlWindow second = glWindow(100);
     ASSERT_NE(first.hdc, nullptr);
@@ -232,11 +233,7 @@ const MoveCase kMoves[] = {
 };
 
 TEST(BrowserLayer, KeysAndMoveButtonsAsTheBrowserReportsThem) {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = kClass;
-    ASSERT_NE(RegisterClassExA(&wc), 0);
+    ASSERT_TRUE(registerLayerClass());
     HWND hwnd = CreateWindowExA(0, kClass, "Keys", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr,
                                 nullptr);
     ASSERT_NE(hwnd, nullptr);
@@ -322,11 +319,7 @@ EM_JS(void, pageHidden, (int hidden), {
 // A hidden page minimises its shown windows, once; shown again, they are
 // restored with their client size.
 TEST(BrowserLayer, AHiddenPageMinimisesAndAShownOneRestores) {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = kClass;
-    ASSERT_NE(RegisterClassExA(&wc), 0);
+    ASSERT_TRUE(registerLayerClass());
     HWND hwnd = CreateWindowExA(0, kClass, "Hidden", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
                                 nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
@@ -369,11 +362,7 @@ TEST(BrowserLayer, AModeWithoutSomeFieldsTakesTheDesktopsForThem) {
         {DM_PELSWIDTH | DM_BITSPERPEL, 800, 0, 800, 768},
         {DM_PELSHEIGHT | DM_BITSPERPEL, 0, 600, 1024, 600},
     };
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = kClass;
-    ASSERT_NE(RegisterClassExA(&wc), 0);
+    ASSERT_TRUE(registerLayerClass());
     for (const auto& m : modes) {
         SCOPED_TRACE(m.shownWidth);
         DEVMODEA mode = {};
