@@ -62,4 +62,43 @@ TEST_F(CoreBookkeeping, DeviceContextsAreReleasedByTheirWindowOncePerUse) {
     EXPECT_EQ(fake::liveDeviceContexts(), 2);
 }
 
+// Deleting the context that is current leaves none current, as on Windows;
+// a context made after it is not taken for it.
+TEST_F(CoreBookkeeping, DeletingTheCurrentContextLeavesNoneCurrent) {
+    HDC dc = GetDC(first);
+    PIXELFORMATDESCRIPTOR format = {};
+    format.nSize = sizeof format;
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &format), &format));
+    HGLRC context = wglCreateContext(dc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, context));
+    EXPECT_EQ(fake::currentContext(), context);
+    EXPECT_TRUE(wglDeleteContext(context));
+    EXPECT_EQ(fake::currentContext(), nullptr);
+    EXPECT_FALSE(SwapBuffers(dc)) << "no context is current to swap";
+    HGLRC next = wglCreateContext(dc);
+    EXPECT_NE(next, context);
+    EXPECT_EQ(fake::currentContext(), nullptr);
+}
+
+// A reset forgets every window, and the handles go on counting: a handle
+// kept from before is never one of the windows made after.
+TEST_F(CoreBookkeeping, HandlesKeptOverAResetNameNothingNew) {
+    fake::reset();
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = passOn;
+    wc.lpszClassName = "Bookkeeping";
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    EXPECT_FALSE(fake::windowExists(first));
+    EXPECT_FALSE(fake::windowExists(second));
+    HWND after = window();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, first);
+    EXPECT_NE(after, second);
+    EXPECT_FALSE(fake::windowExists(first));
+}
+
 }  // namespace
