@@ -29,6 +29,7 @@ import shlex
 import shutil
 import signal
 import subprocess
+import sys
 import time
 
 CONVERT = "/usr/bin/convert"
@@ -38,6 +39,21 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 class Failure(Exception):
     pass
+
+
+def run_script(name, main, doc, argument_count):
+    """The command-line entry of a check script: main(*arguments), then
+    "passed NAME", or "FAILED NAME: why" and exit 1; usage and exit 2 when
+    the arguments are not argument_count."""
+    if len(sys.argv) != argument_count + 1:
+        print(doc, file=sys.stderr)
+        sys.exit(2)
+    try:
+        main(*sys.argv[1:])
+    except Failure as failure:
+        print(f"FAILED {name}: {failure}")
+        sys.exit(1)
+    print(f"passed {name}")
 
 
 def check(condition, message):

@@ -18,7 +18,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive import (CONVERT, Failure, check, find_window, grab, key, parse_ppm, run,  # noqa: E402
-                   wait_until, window_gone, x_geometry)
+                   run_script, wait_until, window_gone, x_geometry)
 
 # A box shows much more ground than text, and its text and buttons many
 # hundred pixels.
@@ -93,12 +93,4 @@ def drawn(path, box, name):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    try:
-        main(*sys.argv[1:])
-    except Failure as failure:
-        print(f"FAILED paletted_screen: {failure}")
-        sys.exit(1)
-    print("passed paletted_screen")
+    run_script("paletted_screen", main, __doc__, 3)

@@ -20,7 +20,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive import (VIEW_HEIGHT, VIEW_WIDTH, Failure, Managed, Native, Session, check,  # noqa: E402
-                   find_window, key, run, settle, x_geometry)
+                   find_window, key, run, run_script, settle, x_geometry)
 
 FACTOR = 2
 RESOURCES = "Xft.antialias:\t1\nXft.dpi:\t192\n"
@@ -244,12 +244,4 @@ def main(executable, xvfb, window_manager, artifacts):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    try:
-        main(*sys.argv[1:])
-    except Failure as failure:
-        print(f"FAILED scaled_screen: {failure}")
-        sys.exit(1)
-    print("passed scaled_screen")
+    run_script("scaled_screen", main, __doc__, 4)
