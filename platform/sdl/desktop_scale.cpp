@@ -30,9 +30,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
-// After the layer's includes, which bring Mesa's <GL/gl.h>.
+// After the driver's includes, which bring Mesa's <GL/gl.h>.
 #include <GL/glext.h>
 
 namespace desktop_scale {
@@ -83,7 +83,7 @@ int factorFrom(const char* gdkScale, const char* resources) {
 
 }  // namespace desktop_scale
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 struct FramebufferCalls {
     PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
@@ -96,15 +96,15 @@ struct FramebufferCalls {
     PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
 };
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver
 
 namespace {
 
-using sdl_layer::FramebufferCalls;
-using sdl_layer::NativeWindow;
-using sdl_layer::ScaledFramebuffer;
-using sdl_layer::WindowRecord;
-using sdl_layer::state;
+using sdl_driver::FramebufferCalls;
+using sdl_driver::NativeWindow;
+using sdl_driver::ScaledFramebuffer;
+using sdl_driver::WindowRecord;
+using sdl_driver::state;
 
 template <typename Call>
 bool load(Call* call, const char* name, const char* suffix) {
@@ -144,12 +144,12 @@ const FramebufferCalls* loadFramebufferCalls() {
 }
 
 const FramebufferCalls* framebufferCalls() {
-    sdl_layer::ScaleState& scale = state().scale;
+    sdl_driver::ScaleState& scale = state().scale;
     if (!scale.framebufferCallsTried) {
         scale.framebufferCallsTried = true;
         scale.framebufferCalls = loadFramebufferCalls();
         if (scale.framebufferCalls == nullptr) {
-            sdl_layer::reportFailure("wglMakeCurrent",
+            sdl_driver::reportFailure("wglMakeCurrent",
                                      "the GL driver has no framebuffer objects: the picture is "
                                      "not enlarged to the desktop's scale");
         }
@@ -178,7 +178,7 @@ bool useFramebuffer(NativeWindow* native, void* context) {
     ScaledFramebuffer& scaled = native->scaled;
     int width = 0;
     int height = 0;
-    sdl_layer::clientSizeInUnits(native->sdlWindow, &width, &height);
+    sdl_driver::clientSizeInUnits(native->sdlWindow, &width, &height);
     if (scaled.context == context) {
         gl->bindFramebuffer(GL_FRAMEBUFFER, scaled.framebuffer);
         if (scaled.width == width && scaled.height == height) return true;
@@ -208,12 +208,12 @@ bool useFramebuffer(NativeWindow* native, void* context) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 int desktopScale() {
     ScaleState& scale = state().scale;
     if (scale.factor == 0) {
-        // SDL's video runs on X11 whenever an X server answers (layer.cpp),
+        // SDL's video runs on X11 whenever an X server answers (driver.cpp),
         // so the server's resources are the desktop's before SDL starts.
         Display* display = xDisplay();
         scale.factor = display == nullptr ? 1
@@ -265,8 +265,8 @@ ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int heig
         const int deviceHeight = device.top + device.bottom;
         const int unitsWidth = units.left + units.right;
         const int unitsHeight = units.top + units.bottom;
-        placement.windowsWidth = toUnits(placement.windowsWidth + deviceWidth) - unitsWidth;
-        placement.windowsHeight = toUnits(placement.windowsHeight + deviceHeight) - unitsHeight;
+        placement.expectedWidth = toUnits(placement.expectedWidth + deviceWidth) - unitsWidth;
+        placement.expectedHeight = toUnits(placement.expectedHeight + deviceHeight) - unitsHeight;
         placement.width = (toUnits(placement.width + deviceWidth) - unitsWidth) * factor;
         placement.height = (toUnits(placement.height + deviceHeight) - unitsHeight) * factor;
     } else {
@@ -352,4 +352,4 @@ void forgetScaledFramebuffers(void* context) {
     }
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

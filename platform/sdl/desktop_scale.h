@@ -1,5 +1,5 @@
 // The desktop's scale as GTK programs on it read it, a whole factor of the
-// 96 DPI that the program's units stand for. Apart from layer.h so that a
+// 96 DPI that the program's units stand for. Apart from driver.h so that a
 // test reads it without a display.
 #pragma once
 

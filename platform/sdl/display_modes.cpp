@@ -20,7 +20,7 @@
 // quietly offer another one.
 #include <SDL_syswm.h>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ bool depthMatches(const SDL_DisplayMode& mode, DWORD bitsPerPixel) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 const SDL_DisplayMode* switchedDisplayMode() {
     const DisplayState& display = state().display;
@@ -76,27 +76,27 @@ void markNativeFullscreen(WindowRecord* window) {
     XFlush(display);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver
 
 namespace {
 
 // Takes every fullscreen window back to a window on the desktop mode.
 void leaveFullscreenWindows() {
     for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        sdl_layer::WindowRecord* window = win32_core::windows()[i];
+        sdl_driver::WindowRecord* window = win32_core::windows()[i];
         if (window == nullptr) continue;
-        SDL_Window* sdlWindow = sdl_layer::nativeOf(window)->sdlWindow;
+        SDL_Window* sdlWindow = sdl_driver::nativeOf(window)->sdlWindow;
         if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0 &&
             SDL_SetWindowFullscreen(sdlWindow, 0) != 0) {
-            sdl_layer::reportSdlFailure("ChangeDisplaySettingsA", "SDL_SetWindowFullscreen");
+            sdl_driver::reportSdlFailure("ChangeDisplaySettingsA", "SDL_SetWindowFullscreen");
         }
     }
 }
 
 }  // namespace
 
-LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
-    sdl_layer::DisplayState& state = sdl_layer::state().display;
+LONG sdl_driver::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
+    sdl_driver::DisplayState& state = sdl_driver::state().display;
     if (mode == nullptr) {
         state.haveSwitchedMode = false;
         leaveFullscreenWindows();
@@ -114,7 +114,7 @@ LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
     }
     // Fields the record does not name keep the desktop's values. A program
     // on a scaled desktop asks in its units, and is told of modes in them.
-    const int factor = sdl_layer::desktopScale();
+    const int factor = sdl_driver::desktopScale();
     const int width = (mode->fields & DM_PELSWIDTH) ? mode->width * factor : desktop.w;
     const int height = (mode->fields & DM_PELSHEIGHT) ? mode->height * factor : desktop.h;
     const bool checkDepth = (mode->fields & DM_BITSPERPEL) != 0;
@@ -132,8 +132,8 @@ LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
         state.switchedMode = offered;
         state.switchedDisplay = display;
         state.haveSwitchedMode = true;
-        mode->width = sdl_layer::toUnits(offered.w);
-        mode->height = sdl_layer::toUnits(offered.h);
+        mode->width = sdl_driver::toUnits(offered.w);
+        mode->height = sdl_driver::toUnits(offered.h);
         return DISP_CHANGE_SUCCESSFUL;
     }
     return DISP_CHANGE_BADMODE;

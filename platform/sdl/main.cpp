@@ -13,7 +13,7 @@ char emptyCommandLine[1] = {'\0'};
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = sdl_layer::answerCommandLine(argc, argv); status >= 0) return status;
+    if (const int status = sdl_driver::answerCommandLine(argc, argv); status >= 0) return status;
     return WinMain(reinterpret_cast<HINSTANCE>(&moduleAnchor), nullptr, emptyCommandLine,
                    SW_SHOWNORMAL);
 }

@@ -26,12 +26,12 @@
 // not run on X11, its own buttons are used.
 #include <SDL_syswm.h>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
 namespace {
 
-using sdl_layer::WindowRecord;
-using sdl_layer::state;
+using sdl_driver::WindowRecord;
+using sdl_driver::state;
 
 WPARAM sdlButtonBits(Uint32 buttons) {
     WPARAM bits = 0;
@@ -67,14 +67,14 @@ WPARAM xModifierBits(unsigned int xState) {
 // The pointer is followed in device pixels; the program hears of it in its
 // units (desktop_scale.cpp).
 void mouseInUnits(WindowRecord* window, UINT message, WPARAM keys, int x, int y) {
-    win32_core::mouseInput(window, message, keys, sdl_layer::toUnits(x), sdl_layer::toUnits(y));
+    win32_core::mouseInput(window, message, keys, sdl_driver::toUnits(x), sdl_driver::toUnits(y));
 }
 
 WindowRecord* windowOfNative(::Window native) {
     for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
         WindowRecord* window = win32_core::windows()[i];
         if (window != nullptr && window->native != nullptr &&
-            sdl_layer::nativeOf(window)->xWindow == static_cast<std::uintptr_t>(native)) {
+            sdl_driver::nativeOf(window)->xWindow == static_cast<std::uintptr_t>(native)) {
             return window;
         }
     }
@@ -120,7 +120,7 @@ void translateXButton(const XButtonEvent& event) {
     const unsigned int after = down ? (event.state | mask) : (event.state & ~mask);
     state().mouse.heldButtons = xButtonBits(after);
     holdPointer(event, after);
-    if (!sdl_layer::insideClientArea(window, event.x, event.y)) return;
+    if (!sdl_driver::insideClientArea(window, event.x, event.y)) return;
     mouseInUnits(window, message, state().mouse.heldButtons | xModifierBits(after),
                            event.x, event.y);
 }
@@ -132,13 +132,13 @@ void translateXButton(const XButtonEvent& event) {
 // it from there by nothing.
 void enterWindow(WindowRecord* window, const XCrossingEvent& event) {
     state().mouse.heldButtons = xButtonBits(event.state);
-    sdl_layer::NativeWindow* native = sdl_layer::nativeOf(window);
+    sdl_driver::NativeWindow* native = sdl_driver::nativeOf(window);
     const bool moved = !native->pointerKnown || native->pointerX != event.x ||
                        native->pointerY != event.y;
     native->pointerX = event.x;
     native->pointerY = event.y;
     native->pointerKnown = true;
-    if (moved && sdl_layer::insideClientArea(window, event.x, event.y)) {
+    if (moved && sdl_driver::insideClientArea(window, event.x, event.y)) {
         mouseInUnits(window, WM_MOUSEMOVE,
                                state().mouse.heldButtons | xModifierBits(event.state), event.x,
                                event.y);
@@ -147,7 +147,7 @@ void enterWindow(WindowRecord* window, const XCrossingEvent& event) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 bool insideClientArea(WindowRecord* window, int x, int y) {
     int width = 0;
@@ -213,7 +213,7 @@ void recordNativeWindow(WindowRecord* window) {
     }
 }
 
-void translateNativeEvent(const SDL_SysWMmsg* message) {
+void translateXPointerEvent(const SDL_SysWMmsg* message) {
     if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message->msg.x11.event;
     switch (event.type) {
@@ -228,12 +228,12 @@ void translateNativeEvent(const SDL_SysWMmsg* message) {
     }
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 void showCursor(bool shown) {
     if (ensureVideo()) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

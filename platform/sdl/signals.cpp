@@ -3,7 +3,7 @@
 //
 // [X] SIGINT and SIGTERM become WM_CLOSE for the program's newest window,
 //     through SDL's event queue, so that a WaitMessage in progress wakes
-// [X] a signal ignored when the layer started stays ignored (a background
+// [X] a signal ignored when the driver started stays ignored (a background
 //     job starts with SIGINT ignored)
 // [X] an open message box closes, answering as Escape would; a box asked for
 //     afterwards answers so at once, and a window made afterwards is asked
@@ -13,7 +13,7 @@
 // [ ] SIGHUP, SIGQUIT and the others keep their default actions
 //
 // A signal handler may do next to nothing, so it only writes the signal's
-// number into a pipe; a thread of the layer waits on the pipe and does the
+// number into a pipe; a thread of the driver waits on the pipe and does the
 // rest. It pushes a close event of the window into SDL's queue (SDL wakes a
 // waiting SDL_WaitEvent for that), asks GTK to close its open box, or ends
 // the child process in which SDL shows its own box. Everything it reads
@@ -29,15 +29,15 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
 namespace {
 
-using sdl_layer::SignalState;
+using sdl_driver::SignalState;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM};
 
-SignalState& signals() { return sdl_layer::state().signals; }
+SignalState& signals() { return sdl_driver::state().signals; }
 
 void onSignal(int number) {
     const int savedErrno = errno;
@@ -77,7 +77,7 @@ void answerSignals() {
             SDL_PushEvent(&event);
         }
         switch (state.openBox.load()) {
-            case SignalState::Box::kGtk: sdl_layer::closeGtkMessageBoxSoon(); break;
+            case SignalState::Box::kGtk: sdl_driver::closeGtkMessageBoxSoon(); break;
             case SignalState::Box::kSdl: endBoxChildren(state.boxThread.load()); break;
             case SignalState::Box::kNone: break;
         }
@@ -97,7 +97,7 @@ void inForkedChild() {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != state.processId) _exit(1);
         // SDL 2.26 tries the zenity program before its own X11 box, and the
-        // layer shows SDL's box only because GTK, which zenity is made of,
+        // driver shows SDL's box only because GTK, which zenity is made of,
         // could not open the display: zenity is kept from being found, so
         // that SDL's own box comes up at once.
         setenv("PATH", "/nonexistent", 1);
@@ -106,7 +106,7 @@ void inForkedChild() {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 void installSignalHandlers() {
     SignalState& state = signals();
@@ -178,4 +178,4 @@ void endBox() {
     signals().openBox.store(SignalState::Box::kNone);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

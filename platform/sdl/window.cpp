@@ -22,9 +22,9 @@
 // (platform/window_frame.h), so that the client sits exactly where it would on
 // Windows; under a window manager the manager's own frame, which it draws at
 // the asked position.
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 namespace {
 
@@ -132,8 +132,8 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     window->clientWidth = toUnits(client.width);
     window->clientHeight = toUnits(client.height);
     if (!fullscreen) {
-        window->expectedClientWidth = client.windowsWidth;
-        window->expectedClientHeight = client.windowsHeight;
+        window->expectedClientWidth = client.expectedWidth;
+        window->expectedClientHeight = client.expectedHeight;
     }
     recordNativeWindow(window);
     if (fullscreen) markNativeFullscreen(window);
@@ -148,7 +148,7 @@ void showWindow(WindowRecord* window, bool shown) {
     NativeWindow* native = nativeOf(window);
     if (shown) {
         const bool first = !native->everShown;
-        if (!native->shown) sdl_layer::waitUntilWithdrawn(native->sdlWindow);
+        if (!native->shown) sdl_driver::waitUntilWithdrawn(native->sdlWindow);
         SDL_ShowWindow(native->sdlWindow);
         native->everShown = true;
         if (first) fitFrameIntoWorkArea(window);
@@ -212,4 +212,4 @@ void allowScreenSaver(bool allowed) {
     }
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

@@ -26,7 +26,7 @@
 //
 // Windows draws the frame itself, so the shell asks for the outer rectangle
 // and gets a client area inside it. An X window is the client area alone.
-// With no manager the layer accounts for the frame that Windows would draw.
+// With no manager the driver accounts for the frame that Windows would draw.
 // With a manager, the manager's frame is the frame: the outer rectangle asked
 // for is where the manager puts its frame (ICCCM's north-west gravity places
 // the frame's corner at the position the window asks for), and the client
@@ -41,11 +41,11 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
 namespace {
 
-using sdl_layer::state;
+using sdl_driver::state;
 using window_frame::Frame;
 
 // How long a manager may take to tell its frame. A running manager answers
@@ -204,12 +204,12 @@ bool askManagerFrame(Display* display, bool sizable, Frame* frame) {
 
 // The manager's frame for a window of this style, or null when no manager runs.
 const Frame* managerFrameOf(DWORD style) {
-    Display* display = sdl_layer::xDisplay();
+    Display* display = sdl_driver::xDisplay();
     if (display == nullptr) return nullptr;
-    sdl_layer::ManagerState& manager = state().manager;
+    sdl_driver::WindowManagerState& manager = state().manager;
     const Window running = runningManager(display);
     if (running != manager.checkWindow) {
-        manager = sdl_layer::ManagerState{};
+        manager = sdl_driver::WindowManagerState{};
         manager.checkWindow = running;
     }
     if (running == 0) return nullptr;
@@ -253,7 +253,7 @@ SDL_Rect workArea(Display* display) {
 
 // Windows limits the windows that can be sized by the user, and every
 // overlapped one, to its largest tracking size; a popup without a sizing
-// frame may be as large as it asks. (The layer makes no child windows.)
+// frame may be as large as it asks. (The driver makes no child windows.)
 bool limitedByTracking(DWORD style) {
     return (style & WS_THICKFRAME) != 0 || (style & WS_POPUP) == 0;
 }
@@ -337,7 +337,7 @@ void followFrameWindow(SDL_Window* sdlWindow, Window frameWindow) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 window_frame::Frame frameOfWindow(DWORD style) {
     const Frame* manager = managerFrameOf(style);
@@ -354,8 +354,8 @@ ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int heig
         if (width > most.width) width = most.width;
         if (height > most.height) height = most.height;
     }
-    placement.windowsWidth = width - frame.left - frame.right;
-    placement.windowsHeight = height - frame.top - frame.bottom;
+    placement.expectedWidth = width - frame.left - frame.right;
+    placement.expectedHeight = height - frame.top - frame.bottom;
     if (manager != nullptr) {
         // The manager keeps every window within the work area it leaves:
         // asked larger, it shrinks; it is moved into the area where it would
@@ -400,7 +400,7 @@ void fitFrameIntoWorkArea(WindowRecord* window) {
     // Some managers change the frame after the map (fluxbox adds its bottom
     // handle a moment later): its frame window's changes are followed, and a
     // frame that changes is fitted again (frameWindowChanged).
-    sdl_layer::ManagerState& manager = state().manager;
+    sdl_driver::WindowManagerState& manager = state().manager;
     if (top != client && manager.followedFrame != top) {
         followFrameWindow(native->sdlWindow, top);
         // Read again: a change made before the frame window was followed
@@ -441,7 +441,7 @@ void fitFrameIntoWorkArea(WindowRecord* window) {
 void noteFrameChange(const SDL_SysWMmsg* message) {
     if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message->msg.x11.event;
-    const sdl_layer::ManagerState& manager = state().manager;
+    const sdl_driver::WindowManagerState& manager = state().manager;
     const bool frameWindow = event.type == ConfigureNotify && manager.followedFrame != 0 &&
                              event.xconfigure.window == manager.followedFrame;
     const bool extents = event.type == PropertyNotify && manager.followedClient != 0 &&
@@ -478,8 +478,8 @@ void noteFrameChange(const SDL_SysWMmsg* message) {
     fitFrameIntoWorkArea(window);
 }
 
-ManagedState managedStateOf(std::uintptr_t xWindow) {
-    ManagedState managed = {false, false};
+XWindowState xWindowStateOf(std::uintptr_t xWindow) {
+    XWindowState managed = {false, false};
     Display* display = xDisplay();
     if (display == nullptr || xWindow == 0) return managed;
     const Window window = static_cast<Window>(xWindow);
@@ -538,4 +538,4 @@ void waitUntilWithdrawn(SDL_Window* sdlWindow) {
     reportFailure("ShowWindow", "the window manager did not let go of the hidden window");
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

@@ -19,12 +19,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 
 namespace {
 
-using web_layer::state;
-using web_layer::WindowRecord;
+using web_driver::state;
+using web_driver::WindowRecord;
 
 // Awaits the browser's answer. The request must come soon after a key press
 // or a click on the page; answering the start-up question is one.
@@ -95,7 +95,7 @@ EM_JS(void, placeWindowElements,
 
 void placeAll() {
     for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        if (WindowRecord* window = win32_core::windows()[i]) web_layer::placeCanvas(window);
+        if (WindowRecord* window = win32_core::windows()[i]) web_driver::placeCanvas(window);
     }
 }
 
@@ -112,7 +112,7 @@ EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, vo
 
 }  // namespace
 
-namespace web_layer {
+namespace web_driver {
 
 void placeCanvas(WindowRecord* window) {
     const bool fullscreen = window->fullscreen && win32_core::displaySwitched(nullptr, nullptr);
@@ -122,10 +122,10 @@ void placeCanvas(WindowRecord* window) {
                         native->outerHeight, native->clientLeft, native->clientTop);
 }
 
-}  // namespace web_layer
+}  // namespace web_driver
 
-LONG web_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
-    web_layer::DisplayState& display = state().display;
+LONG web_driver::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
+    web_driver::DisplayState& display = state().display;
     if (!display.listening) {
         display.listening = true;
         emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,

@@ -13,11 +13,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 
 namespace {
 
-using web_layer::WindowRecord;
+using web_driver::WindowRecord;
 
 constexpr int kWaitSliceMs = 10;
 
@@ -37,7 +37,7 @@ bool listening = false;
 
 }  // namespace
 
-namespace web_layer {
+namespace web_driver {
 
 void listenToPage(WindowRecord*) {
     if (listening) return;
@@ -59,4 +59,4 @@ win32_core::WaitResult waitForEvents() {
     return win32_core::WaitResult::kEvents;
 }
 
-}  // namespace web_layer
+}  // namespace web_driver

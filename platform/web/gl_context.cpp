@@ -16,7 +16,7 @@
 #include <emscripten/html5.h>
 
 #include "platform/webgl_gl/fixed_function.h"
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ EM_JS(void, watchContextLoss, (const char* selector), {
 
 }  // namespace
 
-namespace web_layer {
+namespace web_driver {
 
 void* createGlContext(WindowRecord* window) {
     const char* selector = nativeOf(window)->selector;
@@ -166,4 +166,4 @@ bool swapBuffers(WindowRecord*) {
     return true;
 }
 
-}  // namespace web_layer
+}  // namespace web_driver

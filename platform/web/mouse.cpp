@@ -14,12 +14,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 
 namespace {
 
-using web_layer::WindowRecord;
-using web_layer::state;
+using web_driver::WindowRecord;
+using web_driver::state;
 
 WPARAM buttonBits(unsigned short buttons) {
     WPARAM bits = 0;
@@ -41,7 +41,7 @@ WPARAM modifierBits(const EmscriptenMouseEvent& event) {
 bool clientPoint(WindowRecord* window, const EmscriptenMouseEvent& event, int& x, int& y) {
     double cssWidth = 0.0;
     double cssHeight = 0.0;
-    if (emscripten_get_element_css_size(web_layer::nativeOf(window)->selector, &cssWidth,
+    if (emscripten_get_element_css_size(web_driver::nativeOf(window)->selector, &cssWidth,
                                         &cssHeight) !=
             EMSCRIPTEN_RESULT_SUCCESS ||
         cssWidth <= 0.0 || cssHeight <= 0.0) {
@@ -54,7 +54,7 @@ bool clientPoint(WindowRecord* window, const EmscriptenMouseEvent& event, int& x
 
 EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* event, void* userData) {
     const int number = static_cast<int>(reinterpret_cast<std::intptr_t>(userData));
-    WindowRecord* window = web_layer::windowFromNumber(number);
+    WindowRecord* window = web_driver::windowFromNumber(number);
     if (window == nullptr) return EM_FALSE;
     state().mouse.heldButtons = buttonBits(event->buttons);
     int x = 0;
@@ -88,7 +88,7 @@ EM_JS(void, setCursorShown, (int shown), {
 
 }  // namespace
 
-namespace web_layer {
+namespace web_driver {
 
 void listenToMouse(WindowRecord* window) {
     const NativeWindow* native = nativeOf(window);
@@ -101,4 +101,4 @@ void listenToMouse(WindowRecord* window) {
 
 void showCursor(bool shown) { setCursorShown(shown ? 1 : 0); }
 
-}  // namespace web_layer
+}  // namespace web_driver

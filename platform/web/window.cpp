@@ -19,12 +19,12 @@
 
 #include <cstdio>
 
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 #include "platform/window_frame.h"
 
 namespace {
 
-using web_layer::WindowRecord;
+using web_driver::WindowRecord;
 using window_frame::frameOf;
 using window_frame::Frame;
 
@@ -111,10 +111,10 @@ EM_JS(void, holdWakeLock, (int hold), {
 // The caption's close button, pressed: as on Windows, the system command,
 // whose default handling closes the window.
 extern "C" EMSCRIPTEN_KEEPALIVE void orvanth_close_window(int number) {
-    if (WindowRecord* window = web_layer::windowFromNumber(number)) win32_core::closeInput(window);
+    if (WindowRecord* window = web_driver::windowFromNumber(number)) win32_core::closeInput(window);
 }
 
-namespace web_layer {
+namespace web_driver {
 
 bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& request) {
     NativeWindow* native = new NativeWindow();
@@ -167,4 +167,4 @@ void destroyWindow(WindowRecord* window) {
 // Held while any window refuses the screen saver.
 void allowScreenSaver(bool allowed) { holdWakeLock(allowed ? 0 : 1); }
 
-}  // namespace web_layer
+}  // namespace web_driver

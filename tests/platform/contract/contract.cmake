@@ -1,6 +1,6 @@
 # The Win32 contract suite: one source, built against each implementation.
 #   contract_fake    the fake platform, no display
-#   contract_linux   the Linux layer on Xvfb, the user through XTest
+#   contract_linux   the Linux driver on Xvfb, the user through XTest
 #   contract_win32   the real API under Wine (the Windows build), the same user
 set(ORVANTH_CONTRACT_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ORVANTH_CONTRACT_SOURCE ${ORVANTH_CONTRACT_DIR}/contract_suite.cpp)

@@ -1,7 +1,7 @@
 // The Win32 contract: what a window procedure receives for given platform
 // calls and user input, one table of cases run against every implementation
-// of platform/win32.h — the fake (no display), the Linux layer under Xvfb,
-// the browser layer in headless Chromium and the real API under Wine.
+// of platform/win32.h — the fake (no display), the Linux driver under Xvfb,
+// the browser driver in headless Chromium and the real API under Wine.
 //
 // Each case makes its calls, has the user act (through the input agent, which
 // types and moves the mouse with XTest), pumps the queue and compares what
@@ -37,7 +37,7 @@
 namespace {
 
 // Which implementation this build runs on.
-enum class Target { kFake, kLinuxLayer, kBrowser, kWin32 };
+enum class Target { kFake, kLinuxDriver, kBrowser, kWin32 };
 
 #if defined(_WIN32)
 constexpr Target kTarget = Target::kWin32;
@@ -46,7 +46,7 @@ constexpr Target kTarget = Target::kBrowser;
 #elif defined(ORVANTH_CONTRACT_FAKE)
 constexpr Target kTarget = Target::kFake;
 #else
-constexpr Target kTarget = Target::kLinuxLayer;
+constexpr Target kTarget = Target::kLinuxDriver;
 #endif
 
 // -------------------------------------------------------------- the recorder
@@ -144,8 +144,8 @@ enum Flags : unsigned {
     kLParam = 1u << 1,      // compare lParam under lParamMask
     kOptional = 1u << 2,    // may be absent
     kRepeated = 1u << 3,    // one or more in a row
-    kLinuxOnly = 1u << 4,   // the Linux layer and the fake send it; Windows does not
-    kWindowsOnly = 1u << 5,  // Windows sends it; the Linux layer and the fake do not
+    kLinuxOnly = 1u << 4,   // the Linux driver and the fake send it; Windows does not
+    kWindowsOnly = 1u << 5,  // Windows sends it; the Linux driver and the fake do not
 };
 
 struct Expected {
@@ -484,7 +484,7 @@ std::size_t postsShare() {
 // Cases in which the focus moves from one window to another.
 #define REQUIRE_FOCUS_MOVES()                                                                  \
     do {                                                                                       \
-        if (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) \
+        if (kTarget == Target::kLinuxDriver && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) \
             GTEST_SKIP() << "on X11 only a window manager moves the focus to a new window";   \
         if (kTarget == Target::kBrowser)                                                       \
             GTEST_SKIP() << "the page's windows share the page's focus";                       \
@@ -526,7 +526,7 @@ TEST_F(Contract, PopupCreatedShownHiddenShownAgain) {
     received.clear();
     EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
     pump(200);
-    // Showing activates it; the Linux layer asks about the screen saver there,
+    // Showing activates it; the Linux driver asks about the screen saver there,
     // since it cannot ask when the saver would start (Windows asks then).
     EXPECT_TRUE(okSequence(received,
                            {msgW(WM_ACTIVATE, WA_ACTIVE, 0xFFFF),
@@ -550,10 +550,10 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
     EXPECT_LT(rect.left, 0);
     EXPECT_LT(rect.top, rect.left) << "the caption adds to the top";
     EXPECT_EQ(rect.right - 400, -rect.left) << "the sides are alike";
-    // The layer's own metrics, those of Windows 10 at 96 DPI; under a window
-    // manager the Linux layer takes the manager's frame.
+    // The driver's own metrics, those of Windows 10 at 96 DPI; under a window
+    // manager the Linux driver takes the manager's frame.
     if (kTarget == Target::kFake ||
-        (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr)) {
+        (kTarget == Target::kLinuxDriver && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr)) {
         EXPECT_EQ(rect.left, -8);
         EXPECT_EQ(rect.top, -31);
         EXPECT_EQ(rect.bottom, 308);
@@ -580,7 +580,7 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
 // A framed window asked larger than the 1024 x 768 screen the suite runs on
 // is limited to the largest tracking size (SM_CYMAXTRACK: the screen, a
 // sizing frame on either side and 2 px more), and the size message tells the
-// smaller client area: 1024 x 749 with the layer's frame (8 px sides and
+// smaller client area: 1024 x 749 with the driver's frame (8 px sides and
 // bottom, a 31 px top), 1024 x 753 with Wine's thinner one. Under a window
 // manager the show tells what Windows would have made of the rectangle with
 // the manager's frame (openbox's default theme: 1 px sides, 25 px top and
@@ -607,7 +607,7 @@ TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
 }
 
 TEST_F(Contract, MinimisedAndRestoredThroughTheSystemCommands) {
-    if (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) {
+    if (kTarget == Target::kLinuxDriver && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) {
         GTEST_SKIP() << "on X11 only a window manager minimises a window";
     }
     if (kTarget == Target::kBrowser) GTEST_SKIP() << "a page's window is minimised only with its tab";
@@ -623,9 +623,9 @@ TEST_F(Contract, MinimisedAndRestoredThroughTheSystemCommands) {
     EXPECT_TRUE(okSequence(received, {msgW(WM_SYSCOMMAND, SC_MINIMIZE), msgW(WM_SIZE, SIZE_MINIMIZED)},
                            {WM_SIZE, WM_SYSCOMMAND}));
     // Hidden and shown again it stays minimised, and nothing tells a size.
-    // Not yet in the Linux layer: there showing the hidden window maps it,
+    // Not yet in the Linux driver: there showing the hidden window maps it,
     // and the manager takes a map as the end of the minimise.
-    if (kTarget != Target::kLinuxLayer) {
+    if (kTarget != Target::kLinuxDriver) {
         received.clear();
         ShowWindow(hwnd, SW_HIDE);
         pump(300);
@@ -693,7 +693,7 @@ TEST_F(Contract, AFullQueueRefusesPostsAndKeepsWhatItHolds) {
     ASSERT_NE(hwnd, nullptr);
     pump(50);
     received.clear();
-    // Windows holds 10,000 posted messages; the Linux layer fewer. Either
+    // Windows holds 10,000 posted messages; the Linux driver fewer. Either
     // way a post fails once the queue is full, and every accepted one comes
     // out once, in order.
     int accepted = 0;
@@ -859,11 +859,11 @@ TEST_F(Contract, AutoRepeatSendsKeyDownsWithTheWasDownBit) {
                            {WM_KEYDOWN, WM_KEYUP}));
 }
 
-// Kept on purpose in the Linux layer: when the window loses the keyboard
+// Kept on purpose in the Linux driver: when the window loses the keyboard
 // focus with a key held, it passes on SDL's release of the key, so that no
 // key stays held in the program after switching windows; Windows sends the
 // release to the window that has the focus then.
-TEST_F(Contract, AKeyHeldWhileTheFocusMovesIsReleasedOnlyInTheLinuxLayer) {
+TEST_F(Contract, AKeyHeldWhileTheFocusMovesIsReleasedOnlyInTheLinuxDriver) {
     REQUIRE_USER();
     REQUIRE_FOCUS_MOVES();
     HWND first = shownFramed(0);

@@ -7,25 +7,25 @@
 // [X] X11 whenever an X server answers, whatever SDL_VIDEODRIVER says;
 //     Wayland where it alone is there, framed by the compositor where it
 //     offers that (xdg-decoration), by libdecor elsewhere
-// [X] the layer's own connection to the X server, for what SDL does not tell
+// [X] the driver's own connection to the X server, for what SDL does not tell
 // [X] SIGINT and SIGTERM taken from SDL's first start on (signals.cpp)
 // [X] SDL's video and the GL driver made ready while a box waits for its
 //     answer, so that the window after it opens sooner
-// [ ] several threads: the layer belongs to the thread that drives the program
-#include "platform/sdl/layer.h"
+// [ ] several threads: the driver belongs to the thread that drives the program
+#include "platform/sdl/driver.h"
 
 #include <X11/Xlib.h>
 #include <errno.h>
 
 #include <cstdio>
 
-namespace sdl_layer {
+namespace sdl_driver {
 
-LayerState& state() {
+DriverState& state() {
     // Made on first use, so that no other static initialiser can see it
     // unmade; zero-filled like the real platform's empty tables.
-    static LayerState layer{};
-    return layer;
+    static DriverState driver{};
+    return driver;
 }
 
 NativeWindow* nativeOf(WindowRecord* window) { return static_cast<NativeWindow*>(window->native); }
@@ -41,19 +41,19 @@ WindowRecord* windowFromSdlId(std::uint32_t id) {
 }
 
 _XDisplay* xDisplay() {
-    LayerState& layer = state();
-    if (!layer.xDisplayTried) {
-        layer.xDisplayTried = true;
-        layer.xDisplay = XOpenDisplay(nullptr);
+    DriverState& driver = state();
+    if (!driver.xDisplayTried) {
+        driver.xDisplayTried = true;
+        driver.xDisplay = XOpenDisplay(nullptr);
     }
-    return layer.xDisplay;
+    return driver.xDisplay;
 }
 
 bool ensureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
     if (state().videoFailed) return false;
     installSignalHandlers();
-    // The layer relies on X11 where it can have it: the mouse's buttons come
+    // The driver relies on X11 where it can have it: the mouse's buttons come
     // from X events and the fullscreen state is written on the X window. So
     // an X server that answers (XWayland on a Wayland desktop) is taken even
     // when SDL_VIDEODRIVER asks for another driver.
@@ -117,10 +117,10 @@ window_frame::Frame frameOf(DWORD style) { return frameInUnits(style); }
 
 int pixelFormat() { return 1; }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver
 
 const win32_core::Driver& win32_core::platformDriver() {
-    using namespace sdl_layer;
+    using namespace sdl_driver;
     static const Driver table = WIN32_CORE_DRIVER_TABLE;
     return table;
 }

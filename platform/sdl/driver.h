@@ -19,7 +19,7 @@
 //   desktop_scale.cpp
 //   events.cpp                           the event pump and the wait
 //   keyboard.cpp, mouse.cpp              SDL and X input into the core's input calls
-//   layer.cpp                            the state, SDL start-up, the driver table
+//   driver.cpp                            the state, SDL start-up, the driver table
 //
 // A core window's `native` is the NativeWindow below; a GL context of the
 // core is an SDL_GLContext, a font the record of fonts.cpp.
@@ -36,10 +36,10 @@
 #include "platform/win32.h"
 #include "platform/window_frame.h"
 
-// Xlib's display record, for the layer's own connection (layer.cpp).
+// Xlib's display record, for the driver's own connection (driver.cpp).
 struct _XDisplay;
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 using win32_core::WindowRecord;
 using win32_core::BoxButtons;
@@ -77,7 +77,7 @@ bool insideClientArea(WindowRecord* window, int x, int y);
 void showCursor(bool shown);
 void translateMouseMotion(const SDL_MouseMotionEvent& event);
 void translateMouseButton(const SDL_MouseButtonEvent& event);
-void translateNativeEvent(const SDL_SysWMmsg* message);
+void translateXPointerEvent(const SDL_SysWMmsg* message);
 // Takes note of the X window behind a new window, whose buttons then come
 // from X events.
 void recordNativeWindow(WindowRecord* window);
@@ -90,7 +90,7 @@ win32_core::WaitResult waitForEvents();
 
 // ------------------------------------------------------------ window_manager.cpp
 
-struct ManagerState {
+struct WindowManagerState {
     // The manager's check window the frames below were asked of, 0 for none.
     unsigned long checkWindow;
     // Its frame around a decorated window: [0] fixed size, [1] sizable.
@@ -115,8 +115,8 @@ struct ClientPlacement {
     int height;
     // The client area Windows would give it: the rectangle within Windows'
     // largest tracking size, less the frame. A manager may give less.
-    int windowsWidth;
-    int windowsHeight;
+    int expectedWidth;
+    int expectedHeight;
 };
 
 // The frame around a window of this style: the window manager's when one
@@ -140,11 +140,11 @@ void noteFrameChange(const SDL_SysWMmsg* message);
 // What the X server holds of a window's state now, whatever order the
 // manager's events came in: iconic (ICCCM's IconicState, or EWMH's hidden
 // state) and maximised both ways.
-struct ManagedState {
+struct XWindowState {
     bool iconic;
     bool maximised;
 };
-ManagedState managedStateOf(std::uintptr_t xWindow);
+XWindowState xWindowStateOf(std::uintptr_t xWindow);
 
 // ------------------------------------------------------------- display_modes.cpp
 
@@ -178,7 +178,7 @@ struct FramebufferCalls;
 struct ScaleState {
     // The desktop's whole scale on X11, read once; 0 until then. Windows
     // enlarges a program that does not declare itself DPI-aware by it, and
-    // so does the layer: the program's units are this many device pixels.
+    // so does the driver: the program's units are this many device pixels.
     int factor;
     bool framebufferCallsTried;
     const FramebufferCalls* framebufferCalls;  // null: none to be had
@@ -196,7 +196,7 @@ struct ScaledFramebuffer {
     int height;
 };
 
-// The desktop's factor; 1 where the layer does not scale (not on X11, where
+// The desktop's factor; 1 where the driver does not scale (not on X11, where
 // the compositor scales a buffer not marked as high-DPI by itself).
 int desktopScale();
 // A device coordinate or size in the program's units.
@@ -282,7 +282,7 @@ struct GtkState;  // gtk_message_box.cpp: GTK as loaded, and the open dialog
 struct SignalState {
     enum class Box { kNone, kGtk, kSdl };
     bool installed;
-    bool handled[2];  // SIGINT, SIGTERM: the layer's handler is theirs
+    bool handled[2];  // SIGINT, SIGTERM: the driver's handler is theirs
     int pipeRead;
     int pipeWrite;
     long processId;
@@ -294,7 +294,7 @@ struct SignalState {
     std::uint32_t targetWindowId;  // the SDL window a close goes to, 0 for none
 };
 
-// Once, on the layer's first use: SIGINT and SIGTERM from then on ask to close.
+// Once, on the driver's first use: SIGINT and SIGTERM from then on ask to close.
 void installSignalHandlers();
 // Whether SIGINT or SIGTERM came since then.
 bool closeRequested();
@@ -305,33 +305,33 @@ void forgetSignalTarget(std::uint32_t sdlWindowId);
 bool beginBox(SignalState::Box kind);
 void endBox();
 
-// ---------------------------------------------------------------------- layer.cpp
+// ---------------------------------------------------------------------- driver.cpp
 
 // Everything the driver keeps between calls.
-struct LayerState {
+struct DriverState {
     MouseState mouse;          // mouse.cpp
     KeyboardState keyboard;    // keyboard.cpp
     DisplayState display;      // display_modes.cpp
-    ManagerState manager;      // window_manager.cpp
+    WindowManagerState manager;      // window_manager.cpp
     ScaleState scale;          // desktop_scale.cpp
     SignalState signals;       // signals.cpp
     GtkState* gtk;             // gtk_message_box.cpp, once loaded
     int glContexts;            // gl_context.cpp: contexts made and not yet deleted
-    bool glLibraryHeld;        // layer.cpp: prepareVideo loaded the GL driver
-    bool videoFailed;          // layer.cpp: SDL's video would not start
-    bool videoOnX11;           // layer.cpp: SDL's video driver is x11
-    bool xDisplayTried;        // layer.cpp
-    _XDisplay* xDisplay;       // layer.cpp: see xDisplay()
+    bool glLibraryHeld;        // driver.cpp: prepareVideo loaded the GL driver
+    bool videoFailed;          // driver.cpp: SDL's video would not start
+    bool videoOnX11;           // driver.cpp: SDL's video driver is x11
+    bool xDisplayTried;        // driver.cpp
+    _XDisplay* xDisplay;       // driver.cpp: see xDisplay()
 };
 
-LayerState& state();
+DriverState& state();
 
 // Brings SDL's video subsystem up on first use; false when there is no display.
 bool ensureVideo();
 // Brings SDL's video up and loads the GL driver, for a window still to come;
 // once, and only while nothing else waits (a box shown before any window).
 void prepareVideo();
-// The layer's own connection to the X server, for what SDL does not tell
+// The driver's own connection to the X server, for what SDL does not tell
 // (the window manager, whether there is an X display at all); opened on first
 // use, null when no X server answers.
 _XDisplay* xDisplay();
@@ -340,4 +340,4 @@ using win32_core::reportFailure;
 // The same with SDL_GetError() as the cause, after what SDL was asked to do.
 void reportSdlFailure(const char* call, const char* sdlCall);
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

@@ -6,16 +6,16 @@
 // [X] a failing call says why in one line on the console's error stream; the
 //     page keeps these lines and shows them when the program has ended
 // [ ] threads: the page's one thread runs the program
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 
 #include <emscripten.h>
 
-namespace web_layer {
+namespace web_driver {
 
-LayerState& state() {
+DriverState& state() {
     // Made on first use, so that no other static initialiser can see it unmade.
-    static LayerState layer{};
-    return layer;
+    static DriverState driver{};
+    return driver;
 }
 
 NativeWindow* nativeOf(WindowRecord* window) { return static_cast<NativeWindow*>(window->native); }
@@ -51,10 +51,10 @@ DWORD tickCount() { return static_cast<DWORD>(static_cast<std::uint64_t>(emscrip
 
 const char* programName() { return "orvanth"; }
 
-}  // namespace web_layer
+}  // namespace web_driver
 
 const win32_core::Driver& win32_core::platformDriver() {
-    using namespace web_layer;
+    using namespace web_driver;
     static const Driver table = WIN32_CORE_DRIVER_TABLE;
     return table;
 }

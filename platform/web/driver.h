@@ -18,7 +18,7 @@
 //   fonts.cpp
 //   events.cpp                           page events, the wait
 //   keyboard.cpp, mouse.cpp              DOM input into the core's input calls
-//   layer.cpp                            the state, the driver table
+//   driver.cpp                            the state, the driver table
 //
 // A core window's `native` is the NativeWindow below; a GL context of the
 // core is a web_gl::Context, a font a token of fonts.cpp.
@@ -30,7 +30,7 @@
 #include "platform/core/core.h"
 #include "platform/win32.h"
 
-namespace web_layer {
+namespace web_driver {
 
 using win32_core::WindowRecord;
 
@@ -121,17 +121,17 @@ void allowScreenSaver(bool allowed);
 int messageBox(WindowRecord* owner, const char* caption, const char* text, UINT type,
                const win32_core::BoxButtons& buttons);
 
-// ---------------------------------------------------------------------- layer.cpp
+// ---------------------------------------------------------------------- driver.cpp
 
-struct LayerState {
+struct DriverState {
     int nextWindowNumber;  // window.cpp
     MouseState mouse;      // mouse.cpp
     GlState gl;            // gl_context.cpp
     DisplayState display;  // display_modes.cpp
 };
 
-LayerState& state();
+DriverState& state();
 
 using win32_core::reportFailure;
 
-}  // namespace web_layer
+}  // namespace web_driver
