@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/core/core.h"
+#include "platform/core/test_controls.h"
 
 namespace win32_core {
 
@@ -46,6 +47,9 @@ struct CoreState {
     // is a plain key-up; and the code each key went down with.
     bool altCombined;
     int pressedAs[kMaxScanCodes];
+    // input.cpp: the mouse buttons held, MouseButton bits, as the driver's
+    // latest word left them.
+    unsigned heldButtons;
     // display.cpp
     bool haveSwitchedMode;
     int modeWidth;
@@ -78,6 +82,10 @@ std::intptr_t arg(Handle handle) {
 // messages.cpp
 bool postToQueue(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                  std::size_t capacity);
+
+// input.cpp: WM_SIZE, posted, for the client area now (SIZE_RESTORED or
+// SIZE_MAXIMIZED) or a minimise (SIZE_MINIMIZED, size ignored).
+void tellSize(WindowRecord* window, WPARAM kind, int width, int height);
 
 // windows.cpp: destroys the window, with WM_DESTROY, as DestroyWindow does.
 void destroyWindow(WindowRecord* window);

@@ -80,6 +80,9 @@ struct BoxButtons {
     int escapeIndex;   // Escape, and the box's own close button
 };
 
+// What the window's system commands ask of the platform.
+enum class WindowCommand { kMinimise, kMaximise, kRestore };
+
 // What a wait for the platform's events came to.
 enum class WaitResult {
     kEvents,         // something arrived and was pumped into the core
@@ -96,17 +99,21 @@ struct Driver {
     // The frame around a window of this style as the platform draws it (the
     // window manager's, or platform/window_frame.h's).
     window_frame::Frame (*frameOf)(DWORD style);
+    // The screen the program's windows are limited to, in the program's
+    // units, as Windows' largest tracking size reads it: false when the
+    // platform cannot tell (no limit then).
+    bool (*screenSize)(int* width, int* height);
     // Makes the native window, hidden, and sets window->native and the
-    // client size it got (window->clientWidth, clientHeight); lowers
-    // window->expectedClientWidth and Height where Windows' own limits would.
-    // May post to the window's queue (a close already asked for), must not send.
+    // client size it got (window->clientWidth, clientHeight). The request is
+    // already within Windows' limits. May report input (a close already asked
+    // for), must not send.
     bool (*createWindow)(WindowRecord* window, const NativeWindowRequest& request);
     void (*showWindow)(WindowRecord* window, bool shown);
     // The client area the native window has now; the core tells it in WM_SIZE.
     ClientArea (*clientArea)(WindowRecord* window);
-    // SC_MINIMIZE, SC_MAXIMIZE or SC_RESTORE, carried out as the platform
-    // can; its answer comes back as sizeInput.
-    void (*systemCommand)(WindowRecord* window, WPARAM command);
+    // Minimises, maximises or restores the window as the platform can; its
+    // answer comes back as windowStateInput.
+    void (*systemCommand)(WindowRecord* window, WindowCommand command);
     // Ends the native window; the core forgets the record afterwards.
     void (*destroyWindow)(WindowRecord* window);
     // False while a window refuses the screen saver.
@@ -166,7 +173,7 @@ struct Driver {
 //     static const Driver table = WIN32_CORE_DRIVER_TABLE;
 #define WIN32_CORE_DRIVER_TABLE                                                                 \
     {                                                                                           \
-        startDisplay, frameOf, createWindow, showWindow, clientArea, systemCommand, destroyWindow, \
+        startDisplay, frameOf, screenSize, createWindow, showWindow, clientArea, systemCommand, destroyWindow, \
             allowScreenSaver, showCursor, pumpEvents, waitForEvents, switchDisplayMode,         \
             pixelFormat, createGlContext, makeGlCurrent, deleteGlContext, swapBuffers,          \
             createFont, deleteFont, compileGlyphOutlines, messageBox, tickCount, programName    \

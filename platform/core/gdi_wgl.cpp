@@ -62,6 +62,14 @@ void* currentGlContext() {
     return context != nullptr ? context->native : nullptr;
 }
 
+int glContextCount() {
+    int count = 0;
+    for (const GlContextRecord& context : state().glContexts) {
+        if (context.handle != 0) ++count;
+    }
+    return count;
+}
+
 void releaseGlStateOf(WindowRecord* window) {
     // No context stays current on a window that goes.
     if (state().currentDc == window->dc.handle) {

@@ -28,6 +28,13 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     return true;
 }
 
+// The screen the contract suite and the shell tests stand for.
+bool screenSize(int* width, int* height) {
+    *width = 1024;
+    *height = 768;
+    return true;
+}
+
 void showWindow(WindowRecord*, bool) {}
 
 ClientArea clientArea(WindowRecord* window) {
@@ -35,11 +42,12 @@ ClientArea clientArea(WindowRecord* window) {
 }
 
 // With no manager to ask, the command is carried out at once.
-void systemCommand(WindowRecord* window, WPARAM command) {
-    if (command == SC_MINIMIZE) {
-        win32_core::sizeInput(window, SIZE_MINIMIZED, 0, 0);
-    } else if (command == SC_RESTORE) {
-        win32_core::sizeInput(window, SIZE_RESTORED, window->clientWidth, window->clientHeight);
+void systemCommand(WindowRecord* window, win32_core::WindowCommand command) {
+    if (command == win32_core::WindowCommand::kMinimise) {
+        win32_core::windowStateInput(window, {true, false, 0, 0});
+    } else if (command == win32_core::WindowCommand::kRestore) {
+        win32_core::windowStateInput(window,
+                                     {false, false, window->clientWidth, window->clientHeight});
     }
 }
 

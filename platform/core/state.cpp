@@ -36,6 +36,17 @@ bool observe(const char* name, std::initializer_list<std::intptr_t> args,
 
 WindowRecord* const* windows() { return state().windows; }
 
+WindowRecord* newestWindow() {
+    // Handles only grow, so the newest window has the largest.
+    WindowRecord* newest = nullptr;
+    for (WindowRecord* window : state().windows) {
+        if (window != nullptr && (newest == nullptr || window->handle > newest->handle)) {
+            newest = window;
+        }
+    }
+    return newest;
+}
+
 HWND handleOf(const WindowRecord* window) { return reinterpret_cast<HWND>(window->handle); }
 
 WindowRecord* windowFromHandle(HWND hwnd) {
@@ -73,9 +84,7 @@ CoreFigures figures() {
     const CoreState& core = state();
     CoreFigures result = {};
     result.deviceContextsInUse = core.deviceContextsInUse;
-    for (const GlContextRecord& context : core.glContexts) {
-        if (context.handle != 0) ++result.glContexts;
-    }
+    result.glContexts = glContextCount();
     result.cursorCounter = core.cursorCounter;
     result.currentContext = reinterpret_cast<HGLRC>(core.currentContext);
     return result;

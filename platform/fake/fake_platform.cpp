@@ -14,7 +14,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/core/core.h"
+#include "platform/core/test_controls.h"
 
 namespace {
 

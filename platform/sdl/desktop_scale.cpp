@@ -3,13 +3,12 @@
 //
 // [X] the factor: GDK_SCALE, else Xft.dpi of the X resource database in
 //     whole multiples of 96, else 1, read once
-// [X] on X11 with a factor above 1: window and client sizes, WM_SIZE, the
-//     frame, display modes and the mouse in the program's units; the native
+// [X] on X11 with a factor above 1: window and client sizes, the window's
+//     state, the frame, display modes and the mouse in the program's units; the native
 //     window that many times larger; the picture drawn offscreen in units and
 //     blown up by pixel doubling at the swap
 // [X] glReadPixels before the swap reads the program's own picture
 // [X] a factor of 1 changes nothing: no offscreen picture at all
-// [X] with no manager, Windows' largest tracking size of the screen in units
 // [ ] fractional factors: Xft.dpi 144 is 1, as GTK scales windows by whole
 //     factors only
 // [ ] Wayland: not done here, as SDL leaves a buffer not marked high-DPI at
@@ -265,22 +264,10 @@ ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int heig
         const int deviceHeight = device.top + device.bottom;
         const int unitsWidth = units.left + units.right;
         const int unitsHeight = units.top + units.bottom;
-        placement.expectedWidth = toUnits(placement.expectedWidth + deviceWidth) - unitsWidth;
-        placement.expectedHeight = toUnits(placement.expectedHeight + deviceHeight) - unitsHeight;
         placement.width = (toUnits(placement.width + deviceWidth) - unitsWidth) * factor;
         placement.height = (toUnits(placement.height + deviceHeight) - unitsHeight) * factor;
     } else {
         // Windows' frame is in the program's units, and all of it enlarged.
-        // Its largest tracking size, for the windows it limits as
-        // placeFramedWindow does, is the screen's in units.
-        SDL_Rect screen = {0, 0, 0, 0};
-        const bool limited = (style & WS_THICKFRAME) != 0 || (style & WS_POPUP) == 0;
-        if (limited && SDL_GetDisplayBounds(0, &screen) == 0) {
-            const window_frame::Size most =
-                window_frame::largestTrackingSize(toUnits(screen.w), toUnits(screen.h));
-            if (width > most.width) width = most.width;
-            if (height > most.height) height = most.height;
-        }
         placement = placeFramedWindow(style, x, y, width, height);
         placement.x *= factor;
         placement.y *= factor;
@@ -345,11 +332,9 @@ void presentScaled(WindowRecord* window) {
 }
 
 void forgetScaledFramebuffers(void* context) {
-    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        WindowRecord* window = win32_core::windows()[i];
-        if (window == nullptr || window->native == nullptr) continue;
+    win32_core::forEachWindow([context](WindowRecord* window) {
         if (nativeOf(window)->scaled.context == context) nativeOf(window)->scaled = {};
-    }
+    });
 }
 
 }  // namespace sdl_driver

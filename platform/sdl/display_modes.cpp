@@ -36,8 +36,7 @@ bool depthMatches(const SDL_DisplayMode& mode, DWORD bitsPerPixel) {
 namespace sdl_driver {
 
 const SDL_DisplayMode* switchedDisplayMode() {
-    const DisplayState& display = state().display;
-    return display.haveSwitchedMode ? &display.switchedMode : nullptr;
+    return win32_core::displaySwitched(nullptr, nullptr) ? &state().display.switchedMode : nullptr;
 }
 
 // SDL's fullscreen in the mode the display already shows would change
@@ -46,8 +45,7 @@ const SDL_DisplayMode* switchedDisplayMode() {
 // gives. A borderless window over the whole display, marked fullscreen on the
 // X window, looks the same.
 int switchedDisplayIndex() {
-    const DisplayState& display = state().display;
-    return display.haveSwitchedMode ? display.switchedDisplay : 0;
+    return win32_core::displaySwitched(nullptr, nullptr) ? state().display.switchedDisplay : 0;
 }
 
 bool displayAlreadyInMode(int display, const SDL_DisplayMode& mode) {
@@ -82,15 +80,13 @@ namespace {
 
 // Takes every fullscreen window back to a window on the desktop mode.
 void leaveFullscreenWindows() {
-    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        sdl_driver::WindowRecord* window = win32_core::windows()[i];
-        if (window == nullptr) continue;
+    win32_core::forEachWindow([](sdl_driver::WindowRecord* window) {
         SDL_Window* sdlWindow = sdl_driver::nativeOf(window)->sdlWindow;
         if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0 &&
             SDL_SetWindowFullscreen(sdlWindow, 0) != 0) {
             sdl_driver::reportSdlFailure("ChangeDisplaySettingsA", "SDL_SetWindowFullscreen");
         }
-    }
+    });
 }
 
 }  // namespace
@@ -98,7 +94,6 @@ void leaveFullscreenWindows() {
 LONG sdl_driver::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
     sdl_driver::DisplayState& state = sdl_driver::state().display;
     if (mode == nullptr) {
-        state.haveSwitchedMode = false;
         leaveFullscreenWindows();
         return DISP_CHANGE_SUCCESSFUL;
     }
@@ -131,7 +126,6 @@ LONG sdl_driver::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
         if (checkRate && offered.refresh_rate != static_cast<int>(mode->frequency)) continue;
         state.switchedMode = offered;
         state.switchedDisplay = display;
-        state.haveSwitchedMode = true;
         mode->width = sdl_driver::toUnits(offered.w);
         mode->height = sdl_driver::toUnits(offered.h);
         return DISP_CHANGE_SUCCESSFUL;

@@ -31,13 +31,8 @@ DriverState& state() {
 NativeWindow* nativeOf(WindowRecord* window) { return static_cast<NativeWindow*>(window->native); }
 
 WindowRecord* windowFromSdlId(std::uint32_t id) {
-    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        WindowRecord* window = win32_core::windows()[i];
-        if (window != nullptr && window->native != nullptr && nativeOf(window)->sdlWindowId == id) {
-            return window;
-        }
-    }
-    return nullptr;
+    return win32_core::findWindow(
+        [id](WindowRecord* window) { return nativeOf(window)->sdlWindowId == id; });
 }
 
 _XDisplay* xDisplay() {
@@ -69,8 +64,8 @@ bool ensureVideo() {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // The click that activates a window is that window's click, as on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // Closing a window is the program's decision (WM_CLOSE), and signals end
-    // the process as they do any other; SDL's own quit handling stays out.
+    // Closing a window is the program's decision, and signals reach it as a
+    // close (signals.cpp); SDL's own quit handling stays out.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The screen saver is on unless a window refuses it.

@@ -65,14 +65,6 @@ void noteNativeKeyEvent(const SDL_SysWMmsg* message);
 
 // --------------------------------------------------------------------- mouse.cpp
 
-struct MouseState {
-    // MK_LBUTTON, MK_RBUTTON and MK_MBUTTON as the latest mouse event left
-    // them: from the X server's events for a window with an X window, else
-    // from SDL's. SDL's own state may already be ahead of the event being
-    // translated.
-    WPARAM heldButtons;
-};
-
 bool insideClientArea(WindowRecord* window, int x, int y);
 void showCursor(bool shown);
 void translateMouseMotion(const SDL_MouseMotionEvent& event);
@@ -113,10 +105,6 @@ struct ClientPlacement {
     int y;
     int width;
     int height;
-    // The client area Windows would give it: the rectangle within Windows'
-    // largest tracking size, less the frame. A manager may give less.
-    int expectedWidth;
-    int expectedHeight;
 };
 
 // The frame around a window of this style: the window manager's when one
@@ -149,13 +137,13 @@ XWindowState xWindowStateOf(std::uintptr_t xWindow);
 // ------------------------------------------------------------- display_modes.cpp
 
 struct DisplayState {
-    // The mode of the last successful ChangeDisplaySettingsA, while
-    // haveSwitchedMode; a popup window created meanwhile goes fullscreen in it.
-    bool haveSwitchedMode;
+    // SDL's record of the mode of the last successful ChangeDisplaySettingsA,
+    // while the core has a mode switched; a popup window created meanwhile
+    // goes fullscreen in it.
     SDL_DisplayMode switchedMode;
     // The display (monitor) the program's last window was on when it went,
     // which a switch and the fullscreen window after it take: window.cpp
-    // writes it. The display of the switched mode, while haveSwitchedMode.
+    // writes it. The display of the switched mode, while one is.
     int windowDisplay;
     int switchedDisplay;
 };
@@ -248,18 +236,15 @@ struct NativeWindow {
     // show or hide, which the core has told already (events.cpp).
     Uint64 ownFocusInUntil;
     Uint64 ownFocusOutUntil;
+    // The signals that had come when the window was made (signals.cpp): a
+    // close they asked for was told then.
+    int signalsBefore;
     ScaledFramebuffer scaled;  // desktop_scale.cpp
 };
 
 NativeWindow* nativeOf(WindowRecord* window);
 WindowRecord* windowFromSdlId(std::uint32_t id);
 
-bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& request);
-void showWindow(WindowRecord* window, bool shown);
-win32_core::ClientArea clientArea(WindowRecord* window);
-void systemCommand(WindowRecord* window, WPARAM command);
-void destroyWindow(WindowRecord* window);
-void allowScreenSaver(bool allowed);
 
 // ---------------------------------------------------------- message_box.cpp
 
@@ -286,21 +271,25 @@ struct SignalState {
     int pipeRead;
     int pipeWrite;
     long processId;
-    std::atomic<bool> closeRequested;
+    std::atomic<int> signalsTaken;  // SIGINT and SIGTERM that came so far
     std::atomic<Box> openBox;
     std::atomic<long> boxThread;  // the thread showing the box
-    // Guards targetWindowId, and openBox against a box that is just closing.
+    // Guards openBox against a box that is just closing.
     std::mutex mutex;
-    std::uint32_t targetWindowId;  // the SDL window a close goes to, 0 for none
+    // The SDL event type a signal's close comes by, registered before the
+    // thread that pushes it starts.
+    Uint32 closeEventType;
 };
 
 // Once, on the driver's first use: SIGINT and SIGTERM from then on ask to close.
 void installSignalHandlers();
+// How many SIGINT and SIGTERM came since then.
+int signalsTaken();
 // Whether SIGINT or SIGTERM came since then.
 bool closeRequested();
-// The window a signal's close goes to, kept by window.cpp: the newest one.
-void setSignalTarget(std::uint32_t sdlWindowId);
-void forgetSignalTarget(std::uint32_t sdlWindowId);
+// A signal's close, as the pump takes it from SDL's queue: the newest window
+// made before that signal is asked to close.
+void translateSignalEvent(const SDL_UserEvent& event);
 // Around a box: false, and no box open, when a close was asked for already.
 bool beginBox(SignalState::Box kind);
 void endBox();
@@ -309,14 +298,12 @@ void endBox();
 
 // Everything the driver keeps between calls.
 struct DriverState {
-    MouseState mouse;          // mouse.cpp
     KeyboardState keyboard;    // keyboard.cpp
     DisplayState display;      // display_modes.cpp
     WindowManagerState manager;      // window_manager.cpp
     ScaleState scale;          // desktop_scale.cpp
     SignalState signals;       // signals.cpp
     GtkState* gtk;             // gtk_message_box.cpp, once loaded
-    int glContexts;            // gl_context.cpp: contexts made and not yet deleted
     bool glLibraryHeld;        // driver.cpp: prepareVideo loaded the GL driver
     bool videoFailed;          // driver.cpp: SDL's video would not start
     bool videoOnX11;           // driver.cpp: SDL's video driver is x11

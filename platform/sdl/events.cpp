@@ -2,12 +2,12 @@
 // for them.
 //
 // [X] window events: size changes, minimise, maximise, restore, in whatever
-//     order the manager tells them; the title bar's close
+//     order the manager tells them; the title bar's close; a signal's close
 // [X] keys (keyboard.cpp), the mouse (mouse.cpp), X events (mouse.cpp)
 // [X] the keyboard focus coming or going, apart from the answer to the
 //     driver's own show or hide
 // [X] the wait blocks in SDL until an event comes
-// [ ] SDL_QUIT is not the program's business: closing goes through WM_CLOSE
+// [ ] SDL_QUIT is not the program's business: closing goes through the core's close
 #include "platform/sdl/driver.h"
 
 namespace {
@@ -18,28 +18,18 @@ using sdl_driver::WindowRecord;
 // Managers tell these in orders of their own (hidden, minimised, focus lost
 // and then maximised, for one that had maximised the window), and SDL takes
 // a maximise for the end of the minimise; so on X the state is read back
-// from the server and compared with what the program was told last. A
-// maximise while minimised changes only what the window is restored to, and
-// the program hears of it with the restore, as on Windows.
+// from the server, and the core tells what changed.
 void noteWindowState(WindowRecord* window, sdl_driver::NativeWindow* native) {
     const Uint32 flags = SDL_GetWindowFlags(native->sdlWindow);
     sdl_driver::XWindowState now = {(flags & SDL_WINDOW_MINIMIZED) != 0,
-                                   (flags & SDL_WINDOW_MAXIMIZED) != 0};
+                                    (flags & SDL_WINDOW_MAXIMIZED) != 0};
     if (native->xWindow != 0) now = sdl_driver::xWindowStateOf(native->xWindow);
-    if (now.iconic) {
-        if (!window->minimised) win32_core::sizeInput(window, SIZE_MINIMIZED, 0, 0);
-        return;
-    }
-    // Hidden by the program itself: no size news (SDL calls an unmap a minimise).
-    if (!native->shown) return;
-    int width = 0;
-    int height = 0;
-    sdl_driver::clientSizeInUnits(native->sdlWindow, &width, &height);
-    if (window->minimised || window->maximised != now.maximised || width != window->clientWidth ||
-        height != window->clientHeight) {
-        win32_core::sizeInput(window, now.maximised ? SIZE_MAXIMIZED : SIZE_RESTORED, width,
-                              height);
-    }
+    // Hidden by the program itself, a window has no state to tell (SDL calls
+    // an unmap a minimise).
+    if (!now.iconic && !native->shown) return;
+    win32_core::WindowStateReport report = {now.iconic, now.maximised, 0, 0};
+    sdl_driver::clientSizeInUnits(native->sdlWindow, &report.width, &report.height);
+    win32_core::windowStateInput(window, report);
 }
 
 void translateWindowEvent(const SDL_WindowEvent& event) {
@@ -94,7 +84,11 @@ void translate(const SDL_Event& event) {
             sdl_driver::translateXPointerEvent(event.syswm.msg);
             sdl_driver::noteFrameChange(event.syswm.msg);
             return;
-        default: return;
+        default:
+            if (event.type == sdl_driver::state().signals.closeEventType) {
+                sdl_driver::translateSignalEvent(event.user);
+            }
+            return;
     }
 }
 

@@ -71,7 +71,6 @@ void* createGlContext(WindowRecord* window) {
         return nullptr;
     }
     restoreCurrent();
-    ++state().glContexts;
     return context;
 }
 
@@ -94,7 +93,6 @@ bool makeGlCurrent(WindowRecord* window, void* context) {
 void deleteGlContext(void* context) {
     forgetScaledFramebuffers(context);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
-    --state().glContexts;
 }
 
 bool swapBuffers(WindowRecord* window) {

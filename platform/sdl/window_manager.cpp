@@ -8,8 +8,7 @@
 //     _NET_REQUEST_FRAME_EXTENTS on an unmapped window of the same kind
 //     (sizable or not) and kept until another manager runs
 // [X] the work area it leaves on the current desktop (_NET_WORKAREA)
-// [X] with no manager, the frame of platform/window_frame.h, and a window no
-//     larger than Windows' largest tracking size
+// [X] with no manager, the frame of platform/window_frame.h
 // [X] a manager that does not answer _NET_REQUEST_FRAME_EXTENTS (seen from
 //     a configure request it passes on after it, with no fixed wait), asked
 //     once: its frame is taken as none until the window is mapped; then the
@@ -251,9 +250,10 @@ SDL_Rect workArea(Display* display) {
     return area;
 }
 
-// Windows limits the windows that can be sized by the user, and every
-// overlapped one, to its largest tracking size; a popup without a sizing
-// frame may be as large as it asks. (The driver makes no child windows.)
+// A manager keeps the windows that can be sized by the user, and every
+// overlapped one, within its work area, as Windows keeps them within its
+// largest tracking size; a popup without a sizing frame may be as large as
+// it asks. (The driver makes no child windows.)
 bool limitedByTracking(DWORD style) {
     return (style & WS_THICKFRAME) != 0 || (style & WS_POPUP) == 0;
 }
@@ -348,14 +348,6 @@ ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int heig
     ClientPlacement placement = {};
     const Frame* manager = managerFrameOf(style);
     const Frame frame = manager != nullptr ? *manager : window_frame::frameOf(style);
-    SDL_Rect screen = {0, 0, 0, 0};
-    if (limitedByTracking(style) && SDL_GetDisplayBounds(0, &screen) == 0) {
-        const window_frame::Size most = window_frame::largestTrackingSize(screen.w, screen.h);
-        if (width > most.width) width = most.width;
-        if (height > most.height) height = most.height;
-    }
-    placement.expectedWidth = width - frame.left - frame.right;
-    placement.expectedHeight = height - frame.top - frame.bottom;
     if (manager != nullptr) {
         // The manager keeps every window within the work area it leaves:
         // asked larger, it shrinks; it is moved into the area where it would
@@ -432,7 +424,8 @@ void fitFrameIntoWorkArea(WindowRecord* window) {
         return;
     }
     // North-west gravity: the manager puts its frame's corner where the
-    // client asks to be. The size comes back as a window event, and so as WM_SIZE.
+    // client asks to be. The size comes back as a window event, and so as
+    // the window's state.
     XMoveResizeWindow(display, client, x, y, static_cast<unsigned int>(width),
                       static_cast<unsigned int>(height));
     XFlush(display);
@@ -449,14 +442,9 @@ void noteFrameChange(const SDL_SysWMmsg* message) {
                          event.xproperty.atom ==
                              XInternAtom(event.xproperty.display, "_NET_FRAME_EXTENTS", False);
     if (!frameWindow && !extents) return;
-    WindowRecord* window = nullptr;
-    for (std::size_t i = 0; i < win32_core::kMaxWindows && window == nullptr; ++i) {
-        WindowRecord* candidate = win32_core::windows()[i];
-        if (candidate != nullptr && candidate->native != nullptr &&
-            nativeOf(candidate)->xWindow == manager.followedClient) {
-            window = candidate;
-        }
-    }
+    WindowRecord* window = win32_core::findWindow([&manager](WindowRecord* candidate) {
+        return nativeOf(candidate)->xWindow == manager.followedClient;
+    });
     // Only a new frame is fitted again, never a move: the user may put the
     // window partly off the screen, as on Windows. Neither is a window the
     // manager has made maximised or minimised (its frame changes with that).

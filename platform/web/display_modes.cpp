@@ -10,7 +10,7 @@
 //     browser has it, so that it reaches the program; the browser still
 //     leaves fullscreen on a long press of Escape
 // [X] leaving fullscreen by the browser's own means drops the switched mode;
-//     the windows keep their client size and so receive no WM_SIZE
+//     the windows keep their client size and so are told no new size
 // [ ] refresh rates, CDS_TEST and the other flags, several displays
 //
 // A mode is a size of the drawing buffer, not of the screen: a popup made in
@@ -93,11 +93,7 @@ EM_JS(void, placeWindowElements,
     requestAnimationFrame(place);
 });
 
-void placeAll() {
-    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        if (WindowRecord* window = win32_core::windows()[i]) web_driver::placeCanvas(window);
-    }
-}
+void placeAll() { win32_core::forEachWindow(web_driver::placeCanvas); }
 
 EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
     if (!event->isFullscreen && state().display.stageFullscreen) {

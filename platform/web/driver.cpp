@@ -21,13 +21,8 @@ DriverState& state() {
 NativeWindow* nativeOf(WindowRecord* window) { return static_cast<NativeWindow*>(window->native); }
 
 WindowRecord* windowFromNumber(int number) {
-    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        WindowRecord* window = win32_core::windows()[i];
-        if (window != nullptr && window->native != nullptr && nativeOf(window)->number == number) {
-            return window;
-        }
-    }
-    return nullptr;
+    return win32_core::findWindow(
+        [number](WindowRecord* window) { return nativeOf(window)->number == number; });
 }
 
 bool startDisplay() { return true; }
@@ -39,7 +34,14 @@ win32_core::ClientArea clientArea(win32_core::WindowRecord* window) {
     return win32_core::ClientArea{window->clientWidth, window->clientHeight, false};
 }
 
-void systemCommand(win32_core::WindowRecord*, WPARAM) {}
+void systemCommand(win32_core::WindowRecord*, win32_core::WindowCommand) {}
+
+// The screen the page is shown on, which the stage covers in fullscreen.
+bool screenSize(int* width, int* height) {
+    *width = EM_ASM_INT({ return screen.width; });
+    *height = EM_ASM_INT({ return screen.height; });
+    return *width > 0 && *height > 0;
+}
 
 // The browser delivers its events to the listeners whenever the program
 // gives it its turn; there is nothing to collect.

@@ -54,7 +54,8 @@ void listenToKeys(WindowRecord* window);
 // --------------------------------------------------------------------- mouse.cpp
 
 struct MouseState {
-    WPARAM heldButtons;  // MK_ bits as the latest mouse event left them
+    // The core's word on the pointer, which every canvas made later takes too.
+    bool cursorHidden;
 };
 
 void listenToMouse(WindowRecord* window);
@@ -111,10 +112,6 @@ struct NativeWindow {
 NativeWindow* nativeOf(WindowRecord* window);
 WindowRecord* windowFromNumber(int number);
 
-bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& request);
-void showWindow(WindowRecord* window, bool shown);
-void destroyWindow(WindowRecord* window);
-void allowScreenSaver(bool allowed);
 
 // ---------------------------------------------------------------- message_box.cpp
 

@@ -5,7 +5,7 @@
 //     sizes and the title in its caption; a popup in a switched mode covers
 //     the screen, scaled (display_modes.cpp)
 // [X] a shown canvas gets the keyboard focus
-// [X] the caption's close button, as the title bar's: WM_SYSCOMMAND SC_CLOSE
+// [X] the caption's close button, as the title bar's close
 // [X] a window that refuses the screen saver holds the Screen Wake Lock
 //     while it lives, where the browser has one
 // [ ] moving, sizing, minimising or maximising by the user: the page has no
@@ -148,7 +148,7 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     listenToKeys(window);
     listenToMouse(window);
     listenToPage(window);
-    showCursor(win32_core::figures().cursorCounter >= 0);
+    showCursor(!state().mouse.cursorHidden);
     return true;
 }
 

@@ -578,6 +578,7 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
 }
 
 // A framed window asked larger than the 1024 x 768 screen the suite runs on
+// (the null driver's screen, and the browser's in the suite's Chromium)
 // is limited to the largest tracking size (SM_CYMAXTRACK: the screen, a
 // sizing frame on either side and 2 px more), and the size message tells the
 // smaller client area: 1024 x 749 with the driver's frame (8 px sides and
@@ -587,8 +588,6 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
 // bottom together; 1024 x 763), and the manager's work area, frame included,
 // follows as a resize: the whole screen less the frame, 1022 x 743.
 TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
-    if (kTarget == Target::kFake) GTEST_SKIP() << "the fake has no screen to be limited to";
-    if (kTarget == Target::kBrowser) GTEST_SKIP() << "the page grows to the window it is asked for";
     const char* manager = std::getenv("ORVANTH_WINDOW_MANAGER");
     std::vector<Expected> sizes = {size(SIZE_RESTORED, 1024, 749)};
     if (kTarget == Target::kWin32) {
