@@ -64,6 +64,7 @@ struct CoreState {
     // state.cpp
     std::uintptr_t nextHandle;
     const CallObserver* observer;
+    int pixelFormatNumber;  // 0: the first, 1
 };
 
 CoreState& state();

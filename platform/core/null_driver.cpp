@@ -57,7 +57,6 @@ void showCursor(bool) {}
 void pumpEvents() {}
 win32_core::WaitResult waitForEvents() { return win32_core::WaitResult::kNothingCanCome; }
 LONG switchDisplayMode(win32_core::DisplayModeRequest*) { return DISP_CHANGE_SUCCESSFUL; }
-int pixelFormat() { return 1; }
 void* createGlContext(WindowRecord*) { return &token; }
 bool makeGlCurrent(WindowRecord*, void*) { return true; }
 void deleteGlContext(void*) {}
@@ -91,7 +90,33 @@ const char* programName() { return "orvanth"; }
 namespace win32_core {
 
 const Driver& nullDriver() {
-    static const Driver table = WIN32_CORE_DRIVER_TABLE;
+    static const Driver table = [] {
+        Driver null = {};
+        null.startDisplay = startDisplay;
+        null.frameOf = frameOf;
+        null.screenSize = screenSize;
+        null.createWindow = createWindow;
+        null.showWindow = showWindow;
+        null.clientArea = clientArea;
+        null.systemCommand = systemCommand;
+        null.destroyWindow = destroyWindow;
+        null.allowScreenSaver = allowScreenSaver;
+        null.showCursor = showCursor;
+        null.pumpEvents = pumpEvents;
+        null.waitForEvents = waitForEvents;
+        null.switchDisplayMode = switchDisplayMode;
+        null.createGlContext = createGlContext;
+        null.makeGlCurrent = makeGlCurrent;
+        null.deleteGlContext = deleteGlContext;
+        null.swapBuffers = swapBuffers;
+        null.createFont = createFont;
+        null.deleteFont = deleteFont;
+        null.compileGlyphOutlines = compileGlyphOutlines;
+        null.messageBox = messageBox;
+        null.tickCount = tickCount;
+        null.programName = programName;
+        return null;
+    }();
     return table;
 }
 

@@ -1,5 +1,5 @@
 // The bottom of the core: its state record, the handles, the failure lines
-// and the test controls' observer.
+// and the test controls.
 #include <cstdio>
 #include <cstring>
 
@@ -65,6 +65,8 @@ void reportFailure(const char* call, const char* cause) {
 
 void setCallObserver(const CallObserver* observer) { state().observer = observer; }
 
+void setPixelFormatNumber(int number) { state().pixelFormatNumber = number; }
+
 void resetState() {
     CoreState& core = state();
     for (WindowRecord*& window : core.windows) {
@@ -73,11 +75,13 @@ void resetState() {
     }
     const CallObserver* observer = core.observer;
     const std::uintptr_t nextHandle = core.nextHandle;
+    const int pixelFormatNumber = core.pixelFormatNumber;
     // Every other field back to the zero of a fresh start; handles go on
     // counting, so that none of before the reset is taken for a new one.
     std::memset(static_cast<void*>(&core), 0, sizeof core);
     core.observer = observer;
     core.nextHandle = nextHandle;
+    core.pixelFormatNumber = pixelFormatNumber;
 }
 
 CoreFigures figures() {

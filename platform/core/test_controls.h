@@ -24,8 +24,12 @@ struct CallObserver {
 };
 
 void setCallObserver(const CallObserver* observer);
+// The number ChoosePixelFormat answers for the one format (1 unless set),
+// so that a test sees the number passed on rather than guessed.
+void setPixelFormatNumber(int number);
 // Forgets every window, class, message, context and font without sending a
-// message or asking the driver; the driver's own state is its business.
+// message or asking the driver; the driver's own state is its business. The
+// observer and the pixel format's number stay.
 void resetState();
 
 // Calls the window's procedure at once, as Windows does for sent messages.

@@ -101,21 +101,44 @@ void reportSdlFailure(const char* call, const char* sdlCall) {
     reportFailure(call, cause);
 }
 
-bool startDisplay() { return ensureVideo(); }
+}  // namespace sdl_driver
+
+namespace {
 
 // SDL's 32-bit millisecond counter.
 DWORD tickCount() { return static_cast<DWORD>(SDL_GetTicks64()); }
 
 const char* programName() { return program_invocation_short_name; }
 
-window_frame::Frame frameOf(DWORD style) { return frameInUnits(style); }
-
-int pixelFormat() { return 1; }
-
-}  // namespace sdl_driver
+}  // namespace
 
 const win32_core::Driver& win32_core::platformDriver() {
-    using namespace sdl_driver;
-    static const Driver table = WIN32_CORE_DRIVER_TABLE;
+    static const Driver table = [] {
+        Driver sdl = nullDriver();
+        sdl.startDisplay = sdl_driver::ensureVideo;
+        sdl.frameOf = sdl_driver::frameInUnits;
+        sdl.screenSize = sdl_driver::screenSize;
+        sdl.createWindow = sdl_driver::createWindow;
+        sdl.showWindow = sdl_driver::showWindow;
+        sdl.clientArea = sdl_driver::clientArea;
+        sdl.systemCommand = sdl_driver::systemCommand;
+        sdl.destroyWindow = sdl_driver::destroyWindow;
+        sdl.allowScreenSaver = sdl_driver::allowScreenSaver;
+        sdl.showCursor = sdl_driver::showCursor;
+        sdl.pumpEvents = sdl_driver::pumpEvents;
+        sdl.waitForEvents = sdl_driver::waitForEvents;
+        sdl.switchDisplayMode = sdl_driver::switchDisplayMode;
+        sdl.createGlContext = sdl_driver::createGlContext;
+        sdl.makeGlCurrent = sdl_driver::makeGlCurrent;
+        sdl.deleteGlContext = sdl_driver::deleteGlContext;
+        sdl.swapBuffers = sdl_driver::swapBuffers;
+        sdl.createFont = sdl_driver::createFont;
+        sdl.deleteFont = sdl_driver::deleteFont;
+        sdl.compileGlyphOutlines = sdl_driver::compileGlyphOutlines;
+        sdl.messageBox = sdl_driver::messageBox;
+        sdl.tickCount = tickCount;
+        sdl.programName = programName;
+        return sdl;
+    }();
     return table;
 }

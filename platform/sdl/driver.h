@@ -45,9 +45,9 @@ using win32_core::WindowRecord;
 using win32_core::BoxButtons;
 using win32_core::kMaxBoxButtons;
 
-// The functions of the driver table, each defined in the file of its concern
-// (gl_context.cpp, fonts.cpp, window.cpp...).
-#include "platform/core/driver_functions.inc"
+// The entries of the driver table (platform/core/driver.h says what each
+// must do) are declared below with the file of their concern; driver.cpp
+// fills the table with them by name.
 
 // ------------------------------------------------------------------ keyboard.cpp
 
@@ -210,9 +210,17 @@ void forgetScaledFramebuffers(void* context);
 
 // The GL attributes every window is made with; SDL takes them at window creation.
 void setGlWindowAttributes();
+void* createGlContext(WindowRecord* window);
+bool makeGlCurrent(WindowRecord* window, void* context);
+void deleteGlContext(void* context);
+bool swapBuffers(WindowRecord* window);
 
 // --------------------------------------------------------------------- fonts.cpp
 
+void* createFont(const win32_core::FontRequest& request);
+void deleteFont(void* font);
+bool compileGlyphOutlines(void* font, const win32_core::GlyphOutlineRequest& request,
+                          GLYPHMETRICSFLOAT* metrics);
 
 // -------------------------------------------------------------------- window.cpp
 
@@ -244,6 +252,14 @@ struct NativeWindow {
 
 NativeWindow* nativeOf(WindowRecord* window);
 WindowRecord* windowFromSdlId(std::uint32_t id);
+
+bool screenSize(int* width, int* height);
+bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& request);
+void showWindow(WindowRecord* window, bool shown);
+win32_core::ClientArea clientArea(WindowRecord* window);
+void systemCommand(WindowRecord* window, win32_core::WindowCommand command);
+void destroyWindow(WindowRecord* window);
+void allowScreenSaver(bool allowed);
 
 
 // ---------------------------------------------------------- message_box.cpp

@@ -25,38 +25,49 @@ WindowRecord* windowFromNumber(int number) {
         [number](WindowRecord* window) { return nativeOf(window)->number == number; });
 }
 
-bool startDisplay() { return true; }
+}  // namespace web_driver
 
-window_frame::Frame frameOf(DWORD style) { return window_frame::frameOf(style); }
+namespace {
 
-// The page has no window manager: a canvas keeps the size it was made with.
-win32_core::ClientArea clientArea(win32_core::WindowRecord* window) {
-    return win32_core::ClientArea{window->clientWidth, window->clientHeight, false};
-}
-
+// The page can neither minimise nor maximise a canvas: only its tab is
+// minimised (events.cpp).
 void systemCommand(win32_core::WindowRecord*, win32_core::WindowCommand) {}
+
+EM_JS(int, screenWidth, (), { return screen.width; });
+EM_JS(int, screenHeight, (), { return screen.height; });
 
 // The screen the page is shown on, which the stage covers in fullscreen.
 bool screenSize(int* width, int* height) {
-    *width = EM_ASM_INT({ return screen.width; });
-    *height = EM_ASM_INT({ return screen.height; });
+    *width = screenWidth();
+    *height = screenHeight();
     return *width > 0 && *height > 0;
 }
 
-// The browser delivers its events to the listeners whenever the program
-// gives it its turn; there is nothing to collect.
-void pumpEvents() {}
-
-int pixelFormat() { return 1; }
-
 DWORD tickCount() { return static_cast<DWORD>(static_cast<std::uint64_t>(emscripten_get_now())); }
 
-const char* programName() { return "orvanth"; }
-
-}  // namespace web_driver
+}  // namespace
 
 const win32_core::Driver& win32_core::platformDriver() {
-    using namespace web_driver;
-    static const Driver table = WIN32_CORE_DRIVER_TABLE;
+    static const Driver table = [] {
+        Driver web = nullDriver();
+        web.screenSize = screenSize;
+        web.createWindow = web_driver::createWindow;
+        web.showWindow = web_driver::showWindow;
+        web.systemCommand = systemCommand;
+        web.destroyWindow = web_driver::destroyWindow;
+        web.allowScreenSaver = web_driver::allowScreenSaver;
+        web.showCursor = web_driver::showCursor;
+        web.waitForEvents = web_driver::waitForEvents;
+        web.switchDisplayMode = web_driver::switchDisplayMode;
+        web.createGlContext = web_driver::createGlContext;
+        web.makeGlCurrent = web_driver::makeGlCurrent;
+        web.deleteGlContext = web_driver::deleteGlContext;
+        web.swapBuffers = web_driver::swapBuffers;
+        web.createFont = web_driver::createFont;
+        web.compileGlyphOutlines = web_driver::compileGlyphOutlines;
+        web.messageBox = web_driver::messageBox;
+        web.tickCount = tickCount;
+        return web;
+    }();
     return table;
 }

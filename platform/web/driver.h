@@ -34,9 +34,11 @@ namespace web_driver {
 
 using win32_core::WindowRecord;
 
-// The functions of the driver table, each defined in the file of its concern
-// (gl_context.cpp, fonts.cpp, window.cpp...).
-#include "platform/core/driver_functions.inc"
+// The entries of the driver table (platform/core/driver.h says what each
+// must do) are declared below with the file of their concern; driver.cpp
+// fills the table with them by name, and leaves the null driver's where a
+// page has nothing of its own: the display is there, frames are Windows',
+// a canvas keeps its size, events come by listeners, fonts need no freeing.
 
 // ------------------------------------------------------------------ keyboard.cpp
 
@@ -88,8 +90,16 @@ struct GlState {
     double lastSwap;  // when the previous SwapBuffers returned (ms)
 };
 
+void* createGlContext(WindowRecord* window);
+bool makeGlCurrent(WindowRecord* window, void* context);
+void deleteGlContext(void* context);
+bool swapBuffers(WindowRecord* window);
 
 // --------------------------------------------------------------------- fonts.cpp
+
+void* createFont(const win32_core::FontRequest& request);
+bool compileGlyphOutlines(void* font, const win32_core::GlyphOutlineRequest& request,
+                          GLYPHMETRICSFLOAT* metrics);
 
 
 // -------------------------------------------------------------------- window.cpp
@@ -111,6 +121,11 @@ struct NativeWindow {
 
 NativeWindow* nativeOf(WindowRecord* window);
 WindowRecord* windowFromNumber(int number);
+
+bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& request);
+void showWindow(WindowRecord* window, bool shown);
+void destroyWindow(WindowRecord* window);
+void allowScreenSaver(bool allowed);
 
 
 // ---------------------------------------------------------------- message_box.cpp

@@ -53,7 +53,6 @@ void* web_driver::createFont(const win32_core::FontRequest& request) {
     return &faceToken;
 }
 
-void web_driver::deleteFont(void*) {}
 
 bool web_driver::compileGlyphOutlines(void*, const win32_core::GlyphOutlineRequest& request,
                                      GLYPHMETRICSFLOAT* metrics) {
