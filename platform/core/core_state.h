@@ -6,10 +6,14 @@
 // beneath it:
 //
 //   windows.cpp               classes, windows, DefWindowProcA, the screen saver
-//   display.cpp, gdi_wgl.cpp  display modes, the cursor, boxes; DCs, WGL, fonts
-//   input.cpp                 the driver's input into messages
-//   messages.cpp              the queues, posting, taking, dispatching
-//   state.cpp                 the state, handles, failure lines, the observer
+//   display_modes.cpp,        display modes, the cursor, boxes; DCs, WGL, fonts
+//   cursor.cpp,
+//   message_box.cpp,
+//   gdi_wgl.cpp
+//   input.cpp                 what the drivers report, into messages
+//   messages.cpp,             the queues, posting, taking, dispatching; the tick count
+//   tick_count.cpp
+//   state.cpp                 the state, handles, failure lines, the test controls
 #pragma once
 
 #include "platform/core/core.h"
@@ -50,11 +54,11 @@ struct CoreState {
     // input.cpp: the mouse buttons held, MouseButton bits, as the driver's
     // latest word left them.
     unsigned heldButtons;
-    // display.cpp
+    // display_modes.cpp
     bool haveSwitchedMode;
     int modeWidth;
     int modeHeight;
-    int cursorCounter;
+    int cursorCounter;  // cursor.cpp
     // gdi_wgl.cpp
     GlContextRecord glContexts[kMaxGlContexts];
     std::uintptr_t currentDc;

@@ -12,14 +12,15 @@
 // beneath it:
 //
 //   window.cpp, message_box.cpp          native windows, boxes
-//   window_manager.cpp, signals.cpp,     the desktop around them: its window
-//   gtk_message_box.cpp                  manager, signals and dialogs
+//   managed_window.cpp,                  the desktop around them: its window
+//   window_manager.cpp, signals.cpp,     manager, signals and dialogs
+//   gtk_message_box.cpp
 //   display_modes.cpp, gl_context.cpp,   what a window is made with and of
 //   fonts.cpp (platform/outline),
-//   desktop_scale.cpp
+//   desktop_scale.cpp, scaled_framebuffer.cpp
 //   events.cpp                           the event pump and the wait
 //   keyboard.cpp, mouse.cpp              SDL and X input into the core's input calls
-//   driver.cpp                            the state, SDL start-up, the driver table
+//   driver.cpp                           the state, SDL start-up, the driver table
 //
 // A core window's `native` is the NativeWindow below; a GL context of the
 // core is an SDL_GLContext, a font the record of fonts.cpp.
@@ -80,7 +81,10 @@ void recordNativeWindow(WindowRecord* window);
 void pumpEvents();
 win32_core::WaitResult waitForEvents();
 
-// ------------------------------------------------------------ window_manager.cpp
+// ------------------------------------------------- window_manager.cpp, managed_window.cpp
+
+// Xlib's ids of windows and atoms, as Xlib types them.
+using XId = unsigned long;
 
 struct WindowManagerState {
     // The manager's check window the frames below were asked of, 0 for none.
@@ -107,11 +111,25 @@ struct ClientPlacement {
     int height;
 };
 
+// window_manager.cpp: the value of a window property of 32-bit items, or 0
+// items when the window has none (or is gone: a manager's check window may
+// be stale).
+int readCardinals(_XDisplay* display, XId window, XId property, XId type, long* out, int most);
+// The manager's check window, 0 when no manager runs.
+XId runningManager(_XDisplay* display);
+// The manager's frame for a window of this style, or null when no manager runs.
+const window_frame::Frame* managerFrameOf(DWORD style);
+// The work area of the current desktop, the whole screen when the manager
+// names none.
+SDL_Rect workArea(_XDisplay* display);
+// Has SDL's connection, whose events the pump reads, hear of the frame
+// window's changes of size and place.
+void followFrameWindow(SDL_Window* sdlWindow, XId frameWindow);
 // The frame around a window of this style: the window manager's when one
 // runs, else the one Windows draws.
 window_frame::Frame frameOfWindow(DWORD style);
-// The outer rectangle, limited as Windows or the manager limits it, turned
-// into the SDL window's position and client size.
+// managed_window.cpp: the outer rectangle, limited as the manager limits it,
+// turned into the SDL window's position and client size.
 ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int height);
 // Whether a window manager runs, whose frames are device pixels.
 bool windowManagerRuns();
@@ -158,7 +176,7 @@ bool displayAlreadyInMode(int display, const SDL_DisplayMode& mode);
 void markNativeFullscreen(WindowRecord* window);
 LONG switchDisplayMode(win32_core::DisplayModeRequest* mode);
 
-// ------------------------------------------------------------- desktop_scale.cpp
+// ------------------------------------------------ desktop_scale.cpp, scaled_framebuffer.cpp
 
 // The GL framebuffer calls the scaled picture is drawn with, once loaded.
 struct FramebufferCalls;
@@ -168,6 +186,7 @@ struct ScaleState {
     // enlarges a program that does not declare itself DPI-aware by it, and
     // so does the driver: the program's units are this many device pixels.
     int factor;
+    // scaled_framebuffer.cpp
     bool framebufferCallsTried;
     const FramebufferCalls* framebufferCalls;  // null: none to be had
 };
@@ -200,9 +219,10 @@ ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int heig
 // With the window's context just made current on a scaled desktop: the
 // program's drawing goes to the window's offscreen picture from now on.
 void bindScaledFramebuffer(WindowRecord* window, void* context);
-// Shows the window's picture, blown up on a scaled desktop; the window's
-// context is current.
-void presentScaled(WindowRecord* window);
+// Shows the window's picture blown up, when the window has one (a scaled
+// desktop); false, with nothing done, when it draws straight into the window.
+// The window's context is current.
+bool presentScaled(WindowRecord* window);
 // The context is going, and the offscreen pictures made in it with it.
 void forgetScaledFramebuffers(void* context);
 
@@ -247,7 +267,7 @@ struct NativeWindow {
     // The signals that had come when the window was made (signals.cpp): a
     // close they asked for was told then.
     int signalsBefore;
-    ScaledFramebuffer scaled;  // desktop_scale.cpp
+    ScaledFramebuffer scaled;  // scaled_framebuffer.cpp
 };
 
 NativeWindow* nativeOf(WindowRecord* window);
@@ -317,7 +337,7 @@ struct DriverState {
     KeyboardState keyboard;    // keyboard.cpp
     DisplayState display;      // display_modes.cpp
     WindowManagerState manager;      // window_manager.cpp
-    ScaleState scale;          // desktop_scale.cpp
+    ScaleState scale;          // desktop_scale.cpp, scaled_framebuffer.cpp
     SignalState signals;       // signals.cpp
     GtkState* gtk;             // gtk_message_box.cpp, once loaded
     bool glLibraryHeld;        // driver.cpp: prepareVideo loaded the GL driver

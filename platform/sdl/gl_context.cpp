@@ -98,7 +98,7 @@ void deleteGlContext(void* context) {
 bool swapBuffers(WindowRecord* window) {
     SDL_Window* sdlWindow = nativeOf(window)->sdlWindow;
     if (SDL_GL_GetCurrentWindow() != sdlWindow) return false;
-    presentScaled(window);
+    if (!presentScaled(window)) SDL_GL_SwapWindow(sdlWindow);
     return true;
 }
 
