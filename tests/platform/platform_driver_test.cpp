@@ -1,6 +1,8 @@
-// The SDL driver on a real X server: the messages a window receives, the keys
-// and the mouse sent with xdotool, the title bar's close, message boxes,
-// display modes and the GL context.
+// The SDL driver on a real X server, for what is the driver's own: its
+// frame and placement, its keys' codes, X's buttons released outside, the
+// native window's close, message boxes, display modes and the GL context.
+// What every implementation must do alike is the contract suite's
+// (contract/), which runs on this driver too.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -158,18 +160,6 @@ TEST_F(DriverWindowTest, CreateShowPostAndDestroyDeliverTheirMessages) {
     EXPECT_FALSE(PostMessageA(hwnd, WM_USER, 0, 0));
     EXPECT_EQ(GetWindowLongPtrA(hwnd, GWLP_USERDATA), 0);
     EXPECT_FALSE(DestroyWindow(hwnd));
-}
-
-TEST_F(DriverWindowTest, ClassOutlivesNoneOfItsWindows) {
-    // A second class of the same name, in any letter case, is refused.
-    EXPECT_FALSE(registerTestClass());
-    // The class goes only after its last window.
-    EXPECT_FALSE(UnregisterClassA(kClassName, nullptr));
-    EXPECT_TRUE(DestroyWindow(hwnd));
-    hwnd = nullptr;
-    HWND unknown = CreateWindowExA(0, "NoSuchClass", "x", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
-                                   nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(unknown, nullptr);
 }
 
 // The window's one device context goes with the window, and what was
@@ -332,27 +322,6 @@ TEST_F(DriverWindowTest, KeysWithoutCodeAreDropped) {
             EXPECT_EQ(entry.wParam, static_cast<WPARAM>(VK_F2)) << entry.message;
         }
     }
-}
-
-TEST_F(DriverWindowTest, HeldKeyRepeatsItsKeyDown) {
-    showAndFocus();
-    recorded.clear();
-    ASSERT_TRUE(xdotool("keydown g"));
-    auto downs = [] {
-        int count = 0;
-        for (const Recorded& entry : recorded) {
-            if (entry.message == WM_KEYDOWN && entry.wParam == 'G') ++count;
-        }
-        return count;
-    };
-    const bool repeated = pumpUntil(hwnd, [&] { return downs() >= 3; }, kWait);
-    ASSERT_TRUE(xdotool("keyup g"));
-    EXPECT_TRUE(repeated) << downs() << " key-downs";
-    ASSERT_TRUE(pumpUntil(hwnd, [] { return findRecorded(WM_KEYUP, 'G') >= 0; }, kWait));
-    // Repeats carry the previous-state bit, the first press does not.
-    const int first = findRecorded(WM_KEYDOWN, 'G');
-    EXPECT_EQ(recorded[first].lParam & (LPARAM{1} << 30), 0);
-    EXPECT_NE(recorded[findRecorded(WM_KEYDOWN, 'G', first + 1)].lParam & (LPARAM{1} << 30), 0);
 }
 
 struct MouseStep {
@@ -744,13 +713,6 @@ TEST(DisplayModeTest, PopupAfterTheSwitchCoversTheScreen) {
     EXPECT_TRUE(DestroyWindow(hwnd));
     EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
     EXPECT_TRUE(UnregisterClassA(kClassName, nullptr));
-}
-
-TEST(CursorTest, ShowCursorKeepsTheDisplayCounter) {
-    EXPECT_EQ(ShowCursor(FALSE), -1);
-    EXPECT_EQ(ShowCursor(FALSE), -2);
-    EXPECT_EQ(ShowCursor(TRUE), -1);
-    EXPECT_EQ(ShowCursor(TRUE), 0);
 }
 
 // ------------------------------------------------------------- message boxes
