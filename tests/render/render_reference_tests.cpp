@@ -216,6 +216,19 @@ protected:
         glGetIntegerv(GL_VIEWPORT, viewport);
         ASSERT_EQ(viewport[2], 1024);
         ASSERT_EQ(viewport[3], 768);
+        // A window that the screen cut shorter than the viewport (as Windows
+        // limits one asked larger than the screen) loses the frame's top rows:
+        // they read back black. A cleared buffer shows whether all of it is there.
+        float clearColour[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const Image cleared = render_test::readBackBuffer();
+        glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+        int outside = 0;
+        for (int y = 0; y < cleared.height; ++y)
+            for (int x = 0; x < cleared.width; ++x) outside += cleared.at(x, y)[2] != 255;
+        ASSERT_EQ(outside, 0) << "the window's client area is smaller than the viewport";
     }
 
     // Back to the start: the records, the rotation and the polygon mode.
