@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -124,6 +125,8 @@ struct FrameState {
     const char* name;
     void (*enter)();
 };
+
+void PrintTo(const FrameState& state, std::ostream* out) { *out << state.name; }
 
 const FrameState kStates[] = {
     // The first frame after the start: the editor's default start state.
@@ -272,16 +275,23 @@ TEST_P(ReferenceFrameTest, FrameMatchesItsReferencePixelForPixel) {
 
     Image map;
     const Difference d = compare(reference, frame, map);
-    if (d.pixels == 0) return;
+    const std::string out = environment("ORVANTH_FRAME_DIR");
+    const std::string drawn = out + "/" + state.name + ".png";
+    const std::string differences = out + "/" + state.name + ".diff.png";
+    if (d.pixels == 0) {
+        // What an earlier failure left would mislead.
+        if (!out.empty()) {
+            std::remove(drawn.c_str());
+            std::remove(differences.c_str());
+        }
+        return;
+    }
 
     std::ostringstream message;
     message << d.pixels << " pixels differ from " << dir << "/" << state.name << ".png, the first at ("
             << d.firstX << ", " << d.firstY << ") from the top left, all within x " << d.left << ".."
             << d.right << ", y " << d.top << ".." << d.bottom << ".";
-    const std::string out = environment("ORVANTH_FRAME_DIR");
     if (!out.empty()) {
-        const std::string drawn = out + "/" + state.name + ".png";
-        const std::string differences = out + "/" + state.name + ".diff.png";
         if (render_test::writePng(drawn, frame, error) &&
             render_test::writePng(differences, map, error)) {
             message << "\nThis frame: " << drawn << "\nIts differences in magenta: " << differences;
