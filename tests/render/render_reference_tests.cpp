@@ -166,7 +166,8 @@ struct Difference {
 Difference compare(const Image& expected, const Image& actual, Image& map) {
     Difference d;
     map = actual;
-    for (int y = 0; y < actual.height; ++y) {
+    // In the file's order, top row first.
+    for (int y = actual.height - 1; y >= 0; --y) {
         for (int x = 0; x < actual.width; ++x) {
             const std::uint8_t* e = expected.at(x, y);
             std::uint8_t* m = &map.rgb[(static_cast<std::size_t>(y) * map.width + x) * 3];
