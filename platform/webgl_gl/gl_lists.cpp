@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/webgl_gl/drawn_text.h"
 #include "platform/webgl_gl/fixed_function.h"
 
 namespace web_gl {
@@ -400,6 +401,10 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
                 return web_gl::setError(GL_INVALID_ENUM);
         }
         names.push_back(gl->listBase + offset);
+    }
+    if (type == GL_UNSIGNED_BYTE && !web_gl::compilingList(*gl)) {
+        web_gl::noteDrawnString(static_cast<const GLubyte*>(lists), n,
+                                gl->modelView[gl->modelViewTop].m[13]);
     }
     web_gl::callString(*gl, names);
 }

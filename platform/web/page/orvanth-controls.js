@@ -2,7 +2,9 @@
 // keeps those two working: the control bar, which sends the keys a keyboard
 // would; a finger on the picture as the mouse's buttons; the help panel; the
 // keyboard focus, which stays the program's unless a control of the page is
-// in use; and Escape in fullscreen, which the browser also wants.
+// in use, and Tab, which is never the program's but the page's way from the
+// picture to the bar and back; the bar's toggles, which say the program's
+// state; and Escape in fullscreen, which the browser also wants.
 'use strict';
 (function () {
   const page = window.orvanthPage;
@@ -124,24 +126,40 @@
   fold.addEventListener('click', () => setFolded(!controls.hidden));
   setFolded(remembered('controls', 'shown') === 'folded');
 
+  // The toggles say what the program is doing, the slow-motion factor is shown.
+  const startButton = controls.querySelector('button[data-key="G"]');
+  const wireframeButton = controls.querySelector('button[data-key="F3"]');
+  const slowMotion = document.getElementById('orvanth-slow-motion');
+  document.addEventListener('orvanth-program', (event) => {
+    const program = event.detail;
+    startButton.setAttribute('aria-pressed', String(program.running));
+    wireframeButton.setAttribute('aria-pressed', String(program.wireframe));
+    const text = 'Slow motion \u00d7' + program.slowMotion;
+    if (slowMotion.textContent !== text) slowMotion.textContent = text;
+  });
+
   const sizeButton = document.getElementById('orvanth-size');
   function showSize() { sizeButton.setAttribute('aria-pressed', String(page.actualSize)); }
   sizeButton.addEventListener('click', () => { page.actualSize = !page.actualSize; showSize(); });
   showSize();
 
   // --- Help --------------------------------------------------------------
-  let focusBeforeHelp = null;
+  // It opens at its top, its heading in view (the dialog would focus its
+  // first control, Close, at the bottom), and on a touch screen with the
+  // touch part first. Closed, the keys go back to the picture.
+  const helpTitle = document.getElementById('orvanth-help-title');
+  const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  if (touchScreen) {
+    help.insertBefore(document.getElementById('orvanth-help-touch-part'),
+                      document.getElementById('orvanth-help-keys-title'));
+  }
   function openHelp() {
     if (help.open) return;
-    focusBeforeHelp = document.activeElement;
     help.showModal();
+    helpTitle.focus({preventScroll: true});
+    help.scrollTop = 0;
   }
-  help.addEventListener('close', () => {
-    const back = focusBeforeHelp;
-    focusBeforeHelp = null;
-    if (back && back !== document.body && back.isConnected) back.focus({preventScroll: true});
-    else focusProgram();
-  });
+  help.addEventListener('close', () => focusProgram());
   document.getElementById('orvanth-help-open').addEventListener('click', openHelp);
 
   // --- Focus ---------------------------------------------------------------
@@ -196,6 +214,12 @@
 
   function onKey(event) {
     if (sent.has(event)) return;
+    // Tab and Shift+Tab move the focus as on any page; the program uses
+    // neither, so its window never hears them.
+    if (event.key === 'Tab') {
+      event.stopImmediatePropagation();
+      return;
+    }
     const down = event.type === 'keydown';
     if (event.code === 'Escape' && (escapeDownAt !== null || (down && document.fullscreenElement && !modalOpen()))) {
       event.preventDefault();
