@@ -51,6 +51,7 @@ void runMessageLoop() {
             const std::uint32_t now = GetTickCount();
             // Unsigned 32-bit: the difference stays right when the count wraps.
             updateScene(now - window.lastTickCount);
+            finishFrameInput(keys);
             window.lastTickCount = now;
             drawScene();
             SwapBuffers(window.hdc);
