@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/requests.h"
+#include "app/run_file.h"
 #include "scene/arcball.h"
 
 namespace {
@@ -98,6 +99,17 @@ LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     // Messages that come before WM_CREATE have no record to act on.
     if (!window) return DefWindowProcA(hwnd, message, wParam, lParam);
 
+    if (isRunInput(message) && !runState.opening) {
+        if (runState.mode == RunMode::replaying && !runState.feeding) {
+            // The user's own input does not reach a replay; Escape or a
+            // close ends it.
+            if ((message == WM_KEYDOWN && wParam == VK_ESCAPE) || message == WM_CLOSE)
+                runState.stopped = 1;
+            return message == WM_CLOSE ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+        }
+        if (runState.mode == RunMode::recording) recordMessage(message, wParam, lParam);
+    }
+
     switch (message) {
     case WM_SIZE:
         if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
@@ -169,5 +181,8 @@ LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     default:
         break;
     }
+    // What the default procedure made of a replayed message the file holds
+    // as messages of its own.
+    if (runState.feeding) return 0;
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
