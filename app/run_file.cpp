@@ -100,12 +100,20 @@ std::string hex(std::uint64_t value, int digits) {
 
 int readRunOptions(const char* commandLine, RunOptions& options, std::string& message) {
     const std::vector<std::string> args = splitCommandLine(commandLine);
+    struct Option {
+        const char* name;
+        std::string RunOptions::*value;
+        bool isFile;
+    };
+    const Option known[] = {{"--start", &RunOptions::start, false},
+                            {"--record", &RunOptions::record, true},
+                            {"--replay", &RunOptions::replay, true}};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--") break;
-        for (const char* name : {"--start", "--record", "--replay"}) {
-            const std::size_t length = std::strlen(name);
-            if (arg.compare(0, length, name) != 0 ||
+        for (const Option& option : known) {
+            const std::size_t length = std::strlen(option.name);
+            if (arg.compare(0, length, option.name) != 0 ||
                 (arg.size() > length && arg[length] != '='))
                 continue;
             std::string value;
@@ -114,18 +122,15 @@ int readRunOptions(const char* commandLine, RunOptions& options, std::string& me
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                message = std::string(name) + " needs a value";
+                message = std::string(option.name) + " needs a value";
                 return 0;
             }
-            if (name[2] == 's') {
-                options.startGiven = true;
-                options.start = value;
-            } else if (value.empty()) {
-                message = std::string(name) + " needs a file name";
+            if (option.isFile && value.empty()) {
+                message = std::string(option.name) + " needs a file name";
                 return 0;
-            } else {
-                (name[4] == 'c' ? options.record : options.replay) = value;
             }
+            options.*option.value = value;
+            if (!option.isFile) options.startGiven = true;
         }
     }
     if (!options.replay.empty() && (!options.record.empty() || options.startGiven)) {

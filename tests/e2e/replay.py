@@ -21,8 +21,8 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive import (Failure, Native, Session, check, find_window, focus, hold, key,  # noqa: E402
-                   run, run_script, settle, shown, wait_until)
+from drive import (Failure, Native, Session, check, focus, hold, key, run,  # noqa: E402
+                   run_script, settle, shown)
 from e2e import HUD_RED, HUD_STEADY, start  # noqa: E402
 
 REPLAY_LINE = re.compile(r"^replay: (\d+) frames, state ([0-9a-f]{16}), same as recorded\n$")
