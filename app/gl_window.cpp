@@ -113,7 +113,7 @@ int openGlWindow(GlWindow& window) {
     // Whatever the size messages of showing set, the viewport follows the
     // requested size until the next size message.
     resizeViewport(window.width, window.height);
-    if (window.keys) std::memset(window.keys->down, 0, sizeof window.keys->down);
+    if (window.keys) std::memset(window.keys, 0, sizeof *window.keys);
     window.lastTickCount = GetTickCount();
     return 1;
 }

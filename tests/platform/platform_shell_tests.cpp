@@ -109,6 +109,9 @@ protected:
                     }
                     DispatchMessageA(&msg);
                 }
+                // Each pass stands for a frame: a press no frame has seen is
+                // released only at the end of one, as the entry's loop does.
+                finishFrameInput(keys);
                 return done();
             },
             kWait);
