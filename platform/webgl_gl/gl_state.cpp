@@ -103,10 +103,12 @@ bool setCapability(FixedState& gl, GLenum cap, bool on) {
     }
     switch (cap) {
         case GL_DEPTH_TEST:
+            flushDraws(gl);
             gl.depthTest = on;
             if (on) emscripten_glEnable(cap); else emscripten_glDisable(cap);
             return true;
         case GL_CULL_FACE:
+            flushDraws(gl);
             gl.cullFace = on;
             if (on) emscripten_glEnable(cap); else emscripten_glDisable(cap);
             return true;
@@ -145,6 +147,11 @@ Context* currentOne = nullptr;
 }  // namespace
 
 void makeCurrent(Context* context) {
+    if (currentOne != nullptr && currentOne != context && !currentOne->gl.renderer.pending.empty()) {
+        // What the context drew so far reaches its own WebGL context.
+        emscripten_webgl_make_context_current(currentOne->webgl);
+        flushDraws(currentOne->gl);
+    }
     currentOne = context;
     emscripten_webgl_make_context_current(context != nullptr ? context->webgl : 0);
 }
@@ -389,6 +396,7 @@ void glPointSize(GLfloat size) {
 void glLineWidth(GLfloat width) {
     FixedState* gl = web_gl::current();
     if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
     gl->lineWidth = width;
     emscripten_glLineWidth(width);
 }
@@ -418,11 +426,15 @@ void glPopAttrib() {
 }
 
 void glClear(GLbitfield mask) {
-    if (web_gl::current() != nullptr) emscripten_glClear(mask);
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
+    emscripten_glClear(mask);
 }
 void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
     FixedState* gl = web_gl::current();
     if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
     const float colour[4] = {r, g, b, a};
     std::memcpy(gl->clearColour, colour, sizeof colour);
     emscripten_glClearColor(r, g, b, a);
@@ -430,18 +442,21 @@ void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
 void glClearDepth(GLclampd depth) {
     FixedState* gl = web_gl::current();
     if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
     gl->clearDepth = static_cast<float>(depth);
     emscripten_glClearDepthf(gl->clearDepth);
 }
 void glDepthFunc(GLenum func) {
     FixedState* gl = web_gl::current();
     if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
     gl->depthFunc = func;
     emscripten_glDepthFunc(func);
 }
 void glDepthMask(GLboolean flag) {
     FixedState* gl = web_gl::current();
     if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
     gl->depthMask = flag != GL_FALSE;
     emscripten_glDepthMask(flag);
 }
@@ -450,6 +465,7 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     // size inside CreateWindowExA); GL then has nothing to set.
     FixedState* gl = web_gl::current();
     if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
     emscripten_glViewport(x, y, width, height);
     gl->viewport[0] = x;
     gl->viewport[1] = y;
@@ -459,20 +475,28 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
 void glCullFace(GLenum mode) {
     FixedState* gl = web_gl::current();
     if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
     gl->cullFaceMode = mode;
     emscripten_glCullFace(mode);
 }
 void glFrontFace(GLenum mode) {
     FixedState* gl = web_gl::current();
     if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
     gl->frontFace = mode;
     emscripten_glFrontFace(mode);
 }
 void glFlush() {
-    if (web_gl::current() != nullptr) emscripten_glFlush();
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
+    emscripten_glFlush();
 }
 void glFinish() {
-    if (web_gl::current() != nullptr) emscripten_glFinish();
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
+    emscripten_glFinish();
 }
 
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
@@ -481,7 +505,9 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
         web_gl::reportUnsupported("glReadPixels", "format", format);
         return;
     }
-    if (web_gl::current() == nullptr) return;
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
     emscripten_glPixelStorei(GL_PACK_ALIGNMENT, 1);
     emscripten_glReadPixels(x, y, width, height, format, type, pixels);
 }

@@ -14,6 +14,7 @@ void emscripten_glAttachShader(GLuint program, GLuint shader);
 void emscripten_glBindAttribLocation(GLuint program, GLuint index, const GLchar* name);
 void emscripten_glBindBuffer(GLenum target, GLuint buffer);
 void emscripten_glBufferData(GLenum target, long size, const void* data, GLenum usage);
+void emscripten_glBufferSubData(GLenum target, long offset, long size, const void* data);
 void emscripten_glClear(GLbitfield mask);
 void emscripten_glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
 void emscripten_glClearDepthf(GLfloat depth);
