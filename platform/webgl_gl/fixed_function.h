@@ -15,7 +15,10 @@
 // is not in it, is written once to the console's error stream with its name
 // (reportUnsupported) and otherwise ignored. GL 1.1 calls that the subset
 // does not define at all fail the link instead; those that are WebGL calls
-// too (glScissor, glBlendFunc, glColorMask, ...) reach WebGL as they are.
+// too (glScissor, glBlendFunc, ...) reach WebGL as they are, at once. Draws
+// wait for a flush (gl_renderer.cpp), so such a call would come before draws
+// made ahead of it: the ones that matter without a capability the subset
+// never enables (glColorMask) are the subset's own, and flush first.
 //
 // The files: gl_state.cpp (capabilities, light, material, the small state
 // calls, reporting), gl_matrices.cpp (matrix stacks), gl_vertices.cpp

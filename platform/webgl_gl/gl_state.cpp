@@ -16,8 +16,9 @@
 //     for front and back faces), glPointSize, glLineWidth, glHint (a hint)
 // [X] glPushAttrib/glPopAttrib with GL_LIST_BIT
 // [X] glClear, glClearColor, glClearDepth, glDepthFunc, glDepthMask,
-//     glViewport, glCullFace, glFrontFace, glFlush, glFinish, glReadPixels
-//     (GL_RGBA, GL_UNSIGNED_BYTE): WebGL's own
+//     glViewport, glCullFace, glFrontFace, glColorMask, glFlush, glFinish,
+//     glReadPixels (GL_RGBA, GL_UNSIGNED_BYTE): WebGL's own, after the draws
+//     kept so far
 // [X] glGetError, glGetString, glGetFloatv/glGetIntegerv for the matrices,
 //     the viewport and the list base
 // [ ] spot lights, two-sided lighting, a local viewer, several lights at
@@ -485,6 +486,13 @@ void glFrontFace(GLenum mode) {
     web_gl::flushDraws(*gl);
     gl->frontFace = mode;
     emscripten_glFrontFace(mode);
+}
+// Masks what draws write; the draws kept so far are made with the mask before.
+void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) {
+    FixedState* gl = web_gl::current();
+    if (gl == nullptr) return;
+    web_gl::flushDraws(*gl);
+    emscripten_glColorMask(red, green, blue, alpha);
 }
 void glFlush() {
     FixedState* gl = web_gl::current();

@@ -18,6 +18,7 @@ void emscripten_glBufferSubData(GLenum target, long offset, long size, const voi
 void emscripten_glClear(GLbitfield mask);
 void emscripten_glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
 void emscripten_glClearDepthf(GLfloat depth);
+void emscripten_glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha);
 void emscripten_glCompileShader(GLuint shader);
 GLuint emscripten_glCreateProgram();
 GLuint emscripten_glCreateShader(GLenum type);
