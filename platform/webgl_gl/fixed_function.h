@@ -20,8 +20,10 @@
 // made ahead of it: the ones that matter without a capability the subset
 // never enables (glColorMask) are the subset's own, and flush first.
 //
-// The files: gl_state.cpp (capabilities, light, material, the small state
-// calls, reporting), gl_matrices.cpp (matrix stacks), gl_vertices.cpp
+// The files: gl_state.cpp (the current context, capabilities, light,
+// material, the small state calls, queries), gl_passthrough.cpp (the calls
+// that go straight to WebGL), gl_errors.cpp (reports and GL errors),
+// gl_matrices.cpp (matrix stacks), gl_vertices.cpp
 // (glBegin/glEnd and the vertex attributes, the polygons' triangles and
 // edges), gl_lists.cpp (display lists), gl_renderer.cpp (the WebGL program,
 // buffers and draws), glu.cpp.
