@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""The desktop faults users met, each on the desktop it showed on, as the
+user meets it: the real program on an Xvfb of its own, under the window
+manager it needs, driven with xdotool and wmctrl.
+
+    desktop_faults.py CASE PROGRAM XVFB_SH WINDOW_MANAGER_SH ARTIFACTS
+
+Cases:
+  refused_mode_openbox  openbox on a 1920 x 1080 screen, which has no
+                        1024 x 768 mode: after F1's refused switch the window
+                        has the first window's client size
+"""
+import contextlib
+import os
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from drive import (Failure, Managed, Session, check, find_window, key, run,  # noqa: E402
+                   run_script, wait_until, window_gone, x_geometry)
+
+
+@contextlib.contextmanager
+def desktop(xvfb, window_manager, work, size, manager, resources=None):
+    """An Xvfb of that size under manager (None: bare), the display of what
+    follows; resources go on its root before any program connects, as Xlib
+    reads them then."""
+    state = os.path.join(work, f"{size}.state")
+    run(xvfb, "start", state, size)
+    try:
+        with open(state) as f:
+            os.environ["DISPLAY"] = ":" + f.read().split()[0]
+        if resources is not None:
+            run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                resources)
+        if manager is not None:
+            run(window_manager, "start", state, manager, timeout=120)
+        try:
+            yield state
+        finally:
+            if manager is not None:
+                run(window_manager, "stop", state, check_rc=False)
+    finally:
+        run(xvfb, "stop", state, check_rc=False)
+
+
+@contextlib.contextmanager
+def session(launcher, artifacts):
+    """A run of the program; killed unless the case ended it."""
+    s = Session(launcher, artifacts)
+    try:
+        yield s
+    except Failure:
+        s.screenshot("at-failure")
+        raise
+    finally:
+        output = s.close()
+        if output:
+            print(f"program output ({os.path.basename(artifacts)}):", output)
+
+
+def case_refused_mode_openbox(program, xvfb, window_manager, artifacts, work):
+    with desktop(xvfb, window_manager, work, "1920x1080", "openbox"):
+        with session(Managed(program), artifacts) as s:
+            first = s.open_windowed()
+            _, _, width, height = x_geometry(first)
+            check((width, height) == (1024, 768),
+                  f"the first window's client is {width}x{height}, expected 1024x768")
+            key(first, "F1")
+            find_window("Error", 30)
+            s.answer("Error", "OK")
+            wait_until("the first window to go", lambda: window_gone(first), 30)
+            after = find_window("Orvanth", 30, exclude=(first,))
+            s.wait_for_frames(after)
+            x, y, w, h = x_geometry(after)
+            check((w, h) == (width, height),
+                  f"after the refused switch the client is {w}x{h} at ({x}, {y}), "
+                  f"expected the first window's {width}x{height}")
+            s.quit(after)
+
+
+CASES = {
+    "refused_mode_openbox": case_refused_mode_openbox,
+}
+
+
+def main(case, program, xvfb, window_manager, artifacts):
+    check(case in CASES, f"no case {case}; the cases are {', '.join(CASES)}")
+    artifacts = os.path.join(artifacts, case)
+    os.makedirs(artifacts, exist_ok=True)
+    with tempfile.TemporaryDirectory() as work:
+        CASES[case](program, xvfb, window_manager, artifacts, work)
+
+
+if __name__ == "__main__":
+    run_script("desktop_faults", main, __doc__, 5)
