@@ -9,6 +9,10 @@ Cases:
   refused_mode_openbox  openbox on a 1920 x 1080 screen, which has no
                         1024 x 768 mode: after F1's refused switch the window
                         has the first window's client size
+  unmaximise_xfwm4      xfwm4 on a 1024 x 768 screen, which maximises a
+                        window as large as the screen: each time it is
+                        restored its frame lies in the work area, in three
+                        windows one after the other (F1 to fullscreen and back)
 """
 import contextlib
 import os
@@ -19,6 +23,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive import (Failure, Managed, Session, check, find_window, key, run,  # noqa: E402
                    run_script, wait_until, window_gone, x_geometry)
+from e2e import work_area  # noqa: E402
 
 
 @contextlib.contextmanager
@@ -80,7 +85,55 @@ def case_refused_mode_openbox(program, xvfb, window_manager, artifacts, work):
             s.quit(after)
 
 
+def maximised(xid):
+    out = run("xprop", "-id", xid, "_NET_WM_STATE", check_rc=False)
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in out and "_NET_WM_STATE_MAXIMIZED_HORZ" in out
+
+
+def frame_inside(launcher, xid, area):
+    """Whether the window's frame lies in the work area; and where it is."""
+    x, y, w, h = launcher.outer_rect(xid)
+    ax, ay, aw, ah = area
+    return ax <= x and ay <= y and x + w <= ax + aw and y + h <= ay + ah, (x, y, w, h)
+
+
+def case_unmaximise_xfwm4(program, xvfb, window_manager, artifacts, work):
+    with desktop(xvfb, window_manager, work, "1024x768", "xfwm4"):
+        with session(Managed(program), artifacts) as s:
+            win = s.open_windowed()
+            area = work_area()
+            for window in range(3):
+                if window > 0:
+                    # To fullscreen and back: a new window, made with what
+                    # the driver learnt of the manager's frames.
+                    for _ in range(2):
+                        key(win, "F1")
+                        new = find_window("Orvanth", 30, exclude=(win,))
+                        s.wait_for_frames(new)
+                        win = new
+                for turn in range(4):
+                    if not maximised(win):
+                        run("wmctrl", "-i", "-r", win, "-b", "add,maximized_vert,maximized_horz")
+                        wait_until("the window to be maximised", lambda: maximised(win))
+                    run("wmctrl", "-i", "-r", win, "-b", "remove,maximized_vert,maximized_horz")
+                    wait_until("the window to be restored", lambda: not maximised(win))
+                    last = []
+
+                    def on_screen():
+                        inside, outer = frame_inside(s.launcher, win, area)
+                        last[:] = [outer]
+                        return inside
+                    try:
+                        wait_until("the restored frame to lie in the work area", on_screen)
+                    except Failure:
+                        raise Failure(f"window {window + 1}, restore {turn + 1}: the restored "
+                                      f"frame is {last[0]}, outside the work area {area} "
+                                      f"(client {x_geometry(win)})")
+            s.quit(win)
+
+
 CASES = {
+    "unmaximise_xfwm4": case_unmaximise_xfwm4,
     "refused_mode_openbox": case_refused_mode_openbox,
 }
 
