@@ -13,6 +13,10 @@ Cases:
                         window as large as the screen: each time it is
                         restored its frame lies in the work area, in three
                         windows one after the other (F1 to fullscreen and back)
+  fractional_scale      Xft.dpi 144 (150 %) on a bare 2560 x 1600 screen: the
+                        client is 1.5 times the program's 1024 x 768, the
+                        picture is its picture at 1x enlarged (smoothed), and
+                        a drag reaches it in its units
 """
 import contextlib
 import os
@@ -21,9 +25,11 @@ import tempfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive import (Failure, Managed, Session, check, find_window, key, run,  # noqa: E402
-                   run_script, wait_until, window_gone, x_geometry)
+from drive import (VIEW_HEIGHT, VIEW_WIDTH, Failure, Managed, Native, Session,  # noqa: E402
+                   check, find_window, key, run, run_script, settle, wait_until, window_gone,
+                   x_geometry)
 from e2e import work_area  # noqa: E402
+from scaled_screen import DRAG, SCENE, drag  # noqa: E402
 
 
 @contextlib.contextmanager
@@ -132,7 +138,88 @@ def case_unmaximise_xfwm4(program, xvfb, window_manager, artifacts, work):
             s.quit(win)
 
 
+class FractionalNative(Native):
+    """The bare server's client area is the whole view, enlarged."""
+    view_fits_client = True
+
+
+# Each channel of a view pixel may come out this much off once enlarged and
+# smoothed, where the picture around it is of one colour.
+SMOOTHING = 6
+# View points sampled, a grid over the whole view.
+SAMPLES = [(x, y) for y in range(5, VIEW_HEIGHT, 23) for x in range(5, VIEW_WIDTH, 29)]
+
+
+def colour(shot, point):
+    """The colour a shot shows at the centre of a view pixel."""
+    ox, oy = shot.origin
+    x = int(ox + (point[0] + 0.5) * shot.scale)
+    y = int(oy + (point[1] + 0.5) * shot.scale)
+    i = (y * shot.width + x) * 3
+    return shot.pixels[i:i + 3]
+
+
+def apart(a, b):
+    return max(abs(p - q) for p, q in zip(a, b))
+
+
+def flat_samples(shot):
+    """The sample points where the 1x picture is of one colour around them:
+    there the enlarged picture must show that colour too, filter or not."""
+    return [(x, y) for x, y in SAMPLES
+            if all(apart(colour(shot, (x + dx, y + dy)), colour(shot, (x, y))) <= 2
+                   for dx in (-1, 0, 1) for dy in (-1, 0, 1))]
+
+
+def mismatches(reference, enlarged, points):
+    return [p for p in points if apart(colour(reference, p), colour(enlarged, p)) > SMOOTHING]
+
+
+def first_and_turned(s):
+    settle()
+    first = s.screenshot("first", s.win)
+    drag(first, DRAG)
+    settle()
+    return first, s.screenshot("turned", s.win)
+
+
+def case_fractional_scale(program, xvfb, window_manager, artifacts, work):
+    shots = []
+    for name, size, resources, launcher in (
+            ("scale-1", "1280x1024", None, Native(program)),
+            ("scale-1.5", "2560x1600", "Xft.antialias:\t1\nXft.dpi:\t144\n",
+             FractionalNative(program))):
+        with desktop(xvfb, window_manager, work, size, None, resources):
+            with session(launcher, os.path.join(artifacts, name)) as s:
+                s.win = s.open_windowed()
+                if name == "scale-1.5":
+                    x, y, w, h = x_geometry(s.win)
+                    check(w >= 1.4 * 1024 and (w, h) == (1536, 1152),
+                          f"at 144 dpi the client is {w}x{h} at ({x}, {y}), expected 1536x1152")
+                shots.append(first_and_turned(s))
+                s.quit(s.win)
+    (first, turned), (big_first, big_turned) = shots
+    check(big_first.scale == 1.5, f"the client is {big_first.scale} times the view")
+    points = flat_samples(first)
+    check(len(points) > len(SAMPLES) // 2, f"only {len(points)} flat sample points at 1x")
+    wrong = mismatches(first, big_first, points)
+    check(not wrong, f"the enlarged picture is not the 1x picture at {len(wrong)} of "
+          f"{len(points)} view points, first {wrong[:5]}")
+    # The same drag, reckoned in the frames that happen to see it: a few
+    # grid lines may fall a pixel the other way.
+    turned_points = flat_samples(turned)
+    wrong = mismatches(turned, big_turned, turned_points)
+    check(len(wrong) <= len(turned_points) // 50,
+          f"after the drag the enlarged picture differs from the 1x one at {len(wrong)} of "
+          f"{len(turned_points)} view points, first {wrong[:5]}: the mouse is not mapped")
+    sx, sy, sw, sh = SCENE
+    scene = [p for p in points if sx <= p[0] < sx + sw and sy <= p[1] < sy + sh]
+    check(len(mismatches(first, big_turned, scene)) > len(scene) // 20,
+          "the drag turned nothing at 144 dpi")
+
+
 CASES = {
+    "fractional_scale": case_fractional_scale,
     "unmaximise_xfwm4": case_unmaximise_xfwm4,
     "refused_mode_openbox": case_refused_mode_openbox,
 }
