@@ -1,17 +1,16 @@
 // The desktop's scale, and a program that declares no DPI awareness enlarged
 // by it as Windows enlarges one.
 //
-// [X] the factor: GDK_SCALE, else Xft.dpi of the X resource database in
-//     whole multiples of 96, else 1, read once
+// [X] the factor: GDK_SCALE, else Xft.dpi of the X resource database over
+//     96, else 1, times GDK_DPI_SCALE, in Windows' steps of 25 %, read once
 // [X] on X11 with a factor above 1: window and client sizes, WM_SIZE, the
 //     frame, display modes and the mouse in the program's units; the native
 //     window that many times larger; the picture drawn offscreen in units and
-//     blown up by pixel doubling at the swap
+//     blown up at the swap: pixels doubled for a whole factor, smoothed
+//     (linear) between whole factors, the window rounded to whole pixels
 // [X] glReadPixels before the swap reads the program's own picture
 // [X] a factor of 1 changes nothing: no offscreen picture at all
 // [X] with no manager, Windows' largest tracking size of the screen in units
-// [ ] fractional factors: Xft.dpi 144 is 1, as GTK scales windows by whole
-//     factors only
 // [ ] Wayland: not done here, as SDL leaves a buffer not marked high-DPI at
 //     scale 1 and the compositor enlarges it
 // [ ] glReadBuffer or glDrawBuffer with GL_BACK or GL_FRONT while the
@@ -42,10 +41,10 @@ namespace {
 constexpr double kUnitDpi = 96.0;
 
 // GDK_SCALE as GTK takes it: its leading whole number, 1 for anything less.
-bool gdkFactor(const char* text, int* value) {
+bool gdkFactor(const char* text, double* value) {
     if (text == nullptr || *text == '\0') return false;
     const long parsed = std::strtol(text, nullptr, 10);
-    *value = parsed < 1 ? 1 : parsed > kMostFactor ? kMostFactor : static_cast<int>(parsed);
+    *value = parsed < 1 ? 1.0 : parsed > kMostScale / 100 ? kMostScale / 100 : parsed;
     return true;
 }
 
@@ -68,17 +67,21 @@ double xftDpi(const char* resources) {
 
 }  // namespace
 
-int factorFrom(const char* gdkScale, const char* resources) {
-    int factor = 1;
-    if (gdkFactor(gdkScale, &factor)) return factor;
-    // GTK and GNOME scale windows by whole factors only: 144 (1.5) stays 1,
-    // with larger fonts; 192 is 2. Half a dot of slack for a value written
-    // as 191.9.
-    const double dpi = xftDpi(resources);
-    if (!(dpi > 0.0)) return 1;
-    const double whole = std::floor((dpi + 0.5) / kUnitDpi);
-    if (whole < 1.0) return 1;
-    return whole > kMostFactor ? kMostFactor : static_cast<int>(whole);
+int scaleFrom(const char* gdkScale, const char* gdkDpiScale, const char* resources) {
+    double factor = 1.0;
+    if (!gdkFactor(gdkScale, &factor)) {
+        const double dpi = xftDpi(resources);
+        if (dpi > 0.0) factor = dpi / kUnitDpi;
+    }
+    if (gdkDpiScale != nullptr && *gdkDpiScale != '\0') {
+        const double text = std::strtod(gdkDpiScale, nullptr);
+        if (text > 0.0) factor *= text;
+    }
+    // Down to Windows' step, with half a percent of slack for 191.9 written
+    // for 192: 110 dpi stays 100 %, where the picture would only blur.
+    const double steps = std::floor((factor * 100.0 + 0.5) / kScaleStep);
+    if (!(steps * kScaleStep >= 100.0)) return 100;
+    return steps * kScaleStep > kMostScale ? kMostScale : static_cast<int>(steps) * kScaleStep;
 }
 
 }  // namespace desktop_scale
@@ -212,22 +215,30 @@ namespace sdl_layer {
 
 int desktopScale() {
     ScaleState& scale = state().scale;
-    if (scale.factor == 0) {
+    if (scale.percent == 0) {
         // SDL's video runs on X11 whenever an X server answers (layer.cpp),
         // so the server's resources are the desktop's before SDL starts.
         Display* display = xDisplay();
-        scale.factor = display == nullptr ? 1
-                                          : desktop_scale::factorFrom(
-                                                SDL_getenv("GDK_SCALE"),
-                                                XResourceManagerString(display));
+        scale.percent = display == nullptr ? 100
+                                           : desktop_scale::scaleFrom(
+                                                 SDL_getenv("GDK_SCALE"),
+                                                 SDL_getenv("GDK_DPI_SCALE"),
+                                                 XResourceManagerString(display));
     }
-    return scale.factor;
+    return scale.percent;
 }
 
 int toUnits(int devicePixels) {
-    const int factor = desktopScale();
+    const long long scaled = 100LL * devicePixels;
+    const int percent = desktopScale();
     // Towards minus infinity, so that a point left of the client stays left of it.
-    return devicePixels >= 0 ? devicePixels / factor : -((factor - 1 - devicePixels) / factor);
+    return static_cast<int>(scaled >= 0 ? scaled / percent : -((percent - 1 - scaled) / percent));
+}
+
+int toDevice(int units) {
+    // To the nearest pixel, halves away from zero: 1024 units at 125 % are 1280.
+    const long long scaled = static_cast<long long>(units) * desktopScale();
+    return static_cast<int>(scaled >= 0 ? (scaled + 50) / 100 : -((50 - scaled) / 100));
 }
 
 void clientSizeInUnits(SDL_Window* window, int* width, int* height) {
@@ -237,19 +248,18 @@ void clientSizeInUnits(SDL_Window* window, int* width, int* height) {
 }
 
 window_frame::Frame frameInUnits(DWORD style) {
-    const int factor = desktopScale();
+    const int percent = desktopScale();
     window_frame::Frame frame = frameOfWindow(style);
-    if (factor == 1 || !windowManagerRuns()) return frame;
+    if (percent == 100 || !windowManagerRuns()) return frame;
     // The manager draws its frame in device pixels; a part of a unit is a
     // whole one, so that the client never reaches past the frame asked for.
     for (int* side : {&frame.left, &frame.top, &frame.right, &frame.bottom}) {
-        *side = (*side + factor - 1) / factor;
+        *side = (*side * 100 + percent - 1) / percent;
     }
     return frame;
 }
 
 ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int height) {
-    const int factor = desktopScale();
     ClientPlacement placement = {};
     if (windowManagerRuns()) {
         // The manager places its frame and keeps it in its work area, in
@@ -259,16 +269,16 @@ ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int heig
         // still fits where the outer rectangle does.
         const window_frame::Frame device = frameOfWindow(style);
         const window_frame::Frame units = frameInUnits(style);
-        placement = placeFramedWindow(style, x * factor, y * factor, width * factor,
-                                      height * factor);
+        placement = placeFramedWindow(style, toDevice(x), toDevice(y), toDevice(width),
+                                      toDevice(height));
         const int deviceWidth = device.left + device.right;
         const int deviceHeight = device.top + device.bottom;
         const int unitsWidth = units.left + units.right;
         const int unitsHeight = units.top + units.bottom;
         placement.windowsWidth = toUnits(placement.windowsWidth + deviceWidth) - unitsWidth;
         placement.windowsHeight = toUnits(placement.windowsHeight + deviceHeight) - unitsHeight;
-        placement.width = (toUnits(placement.width + deviceWidth) - unitsWidth) * factor;
-        placement.height = (toUnits(placement.height + deviceHeight) - unitsHeight) * factor;
+        placement.width = toDevice(toUnits(placement.width + deviceWidth) - unitsWidth);
+        placement.height = toDevice(toUnits(placement.height + deviceHeight) - unitsHeight);
     } else {
         // Windows' frame is in the program's units, and all of it enlarged.
         // Its largest tracking size, for the windows it limits as
@@ -282,20 +292,20 @@ ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int heig
             if (height > most.height) height = most.height;
         }
         placement = placeFramedWindow(style, x, y, width, height);
-        placement.x *= factor;
-        placement.y *= factor;
-        placement.width *= factor;
-        placement.height *= factor;
+        placement.x = toDevice(placement.x);
+        placement.y = toDevice(placement.y);
+        placement.width = toDevice(placement.width);
+        placement.height = toDevice(placement.height);
     }
-    placement.width = toUnits(placement.width) * factor;
-    placement.height = toUnits(placement.height) * factor;
-    if (placement.width < factor) placement.width = factor;
-    if (placement.height < factor) placement.height = factor;
+    placement.width = toDevice(toUnits(placement.width));
+    placement.height = toDevice(toUnits(placement.height));
+    if (placement.width < toDevice(1)) placement.width = toDevice(1);
+    if (placement.height < toDevice(1)) placement.height = toDevice(1);
     return placement;
 }
 
 void bindScaledFramebuffer(WindowRecord* window, void* context) {
-    if (desktopScale() == 1) return;
+    if (desktopScale() == 100) return;
     // Without its picture the program draws straight into the window,
     // unenlarged.
     if (!useFramebuffer(nativeOf(window), context) && framebufferCalls() != nullptr) {
@@ -308,14 +318,13 @@ void presentScaled(WindowRecord* window) {
     const ScaledFramebuffer& scaled = native->scaled;
     void* context = win32_core::currentGlContext();
     const FramebufferCalls* gl =
-        desktopScale() == 1 || scaled.context != context ? nullptr : framebufferCalls();
+        desktopScale() == 100 || scaled.context != context ? nullptr : framebufferCalls();
     GLint drawn = 0;
     if (gl != nullptr) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawn);
     if (gl == nullptr || drawn == 0 || static_cast<GLuint>(drawn) != scaled.framebuffer) {
         SDL_GL_SwapWindow(native->sdlWindow);
         return;
     }
-    const int factor = desktopScale();
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(native->sdlWindow, &width, &height);
@@ -324,8 +333,8 @@ void presentScaled(WindowRecord* window) {
     // test is put back after it.
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     if (scissor) glDisable(GL_SCISSOR_TEST);
-    const int shownWidth = scaled.width * factor;
-    const int shownHeight = scaled.height * factor;
+    const int shownWidth = toDevice(scaled.width);
+    const int shownHeight = toDevice(scaled.height);
     if (shownWidth < width || shownHeight < height) {
         // A manager gave a size that is no whole number of units: the strip
         // left over is black, as the picture would end there.
@@ -336,8 +345,11 @@ void presentScaled(WindowRecord* window) {
         glClearColor(clear[0], clear[1], clear[2], clear[3]);
     }
     // The picture's top at the window's top, as the client's origin is there.
+    // Whole factors double pixels, sharp; between them every pixel would
+    // be one or two wide, so the picture is smoothed as Windows smooths it.
+    const GLenum filter = desktopScale() % 100 == 0 ? GL_NEAREST : GL_LINEAR;
     gl->blitFramebuffer(0, 0, scaled.width, scaled.height, 0, height - shownHeight, shownWidth,
-                        height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                        height, GL_COLOR_BUFFER_BIT, filter);
     if (scissor) glEnable(GL_SCISSOR_TEST);
     SDL_GL_SwapWindow(native->sdlWindow);
     // The next frame is drawn in units again, of the size the window has now.

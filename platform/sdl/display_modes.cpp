@@ -114,9 +114,8 @@ LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
     }
     // Fields the record does not name keep the desktop's values. A program
     // on a scaled desktop asks in its units, and is told of modes in them.
-    const int factor = sdl_layer::desktopScale();
-    const int width = (mode->fields & DM_PELSWIDTH) ? mode->width * factor : desktop.w;
-    const int height = (mode->fields & DM_PELSHEIGHT) ? mode->height * factor : desktop.h;
+    const int width = (mode->fields & DM_PELSWIDTH) ? sdl_layer::toDevice(mode->width) : desktop.w;
+    const int height = (mode->fields & DM_PELSHEIGHT) ? sdl_layer::toDevice(mode->height) : desktop.h;
     const bool checkDepth = (mode->fields & DM_BITSPERPEL) != 0;
     const bool checkRate = (mode->fields & DM_DISPLAYFREQUENCY) != 0;
 

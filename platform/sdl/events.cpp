@@ -35,11 +35,16 @@ void noteWindowState(WindowRecord* window, sdl_layer::NativeWindow* native) {
     int width = 0;
     int height = 0;
     sdl_layer::clientSizeInUnits(native->sdlWindow, &width, &height);
+    const bool unmaximised = window->maximised && !now.maximised;
     if (window->minimised || window->maximised != now.maximised || width != window->clientWidth ||
         height != window->clientHeight) {
         win32_core::sizeInput(window, now.maximised ? SIZE_MAXIMIZED : SIZE_RESTORED, width,
                               height);
     }
+    // A manager restores the size it kept, which may have been taken while
+    // the window was too large for its frame: the restored frame is fitted
+    // into the work area as the first one was.
+    if (unmaximised) sdl_layer::fitFrameIntoWorkArea(window);
 }
 
 void translateWindowEvent(const SDL_WindowEvent& event) {
