@@ -4,11 +4,13 @@
 // bar; the help panel; the keyboard focus; fullscreen left the browser's way;
 // and the page opened from its file.
 //
-//   node page.js URL PAGE_DIR SHOTS_DIR      ends with "N passed, N failed"
+//   node page.js URL PAGE_DIR SHOTS_DIR [CASE]   every case, or the one named;
+//                                               ends with "N passed, N failed"
+//   node page.js --list                          the cases' names (CTest runs
+//                                               each as a test of its own)
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const {launch} = require('./chromium');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -22,6 +24,8 @@ function check(ok, what) { if (!ok) throw new Failure(what); }
 // A browser with the page, the start-up question answered; `viewport` as
 // puppeteer takes it (a phone adds isMobile and hasTouch).
 async function open(viewport, {url = URL_, answer = 'n'} = {}) {
+  // Here, so that --list needs no puppeteer.
+  const {launch} = require('./chromium');
   const browser = await launch({width: Math.max(viewport.width, 500), height: viewport.height});
   const page = (await browser.pages())[0];
   const errors = [];
@@ -389,23 +393,33 @@ async function fromFile() {
 }
 
 const CASES = [
-  ...SIZES.map((size) => [`the stage at ${size.name}`, () => fitted(size)]),
-  ['the mouse under a scaled stage', mouseScaled],
-  ['a finger on the picture', touch],
-  ['the control bar', bar],
-  ['the help panel and the page\'s texts', help],
-  ['the keyboard focus', focus],
-  ['fullscreen left the browser\'s way', fullscreen],
-  ['the page opened from its file', fromFile],
+  ['stage_phone', `the stage at ${SIZES[0].name}`, () => fitted(SIZES[0])],
+  ['stage_800x600', `the stage at ${SIZES[1].name}`, () => fitted(SIZES[1])],
+  ['stage_1920x1080', `the stage at ${SIZES[2].name}`, () => fitted(SIZES[2])],
+  ['mouse_scaled', 'the mouse under a scaled stage', mouseScaled],
+  ['touch', 'a finger on the picture', touch],
+  ['bar', 'the control bar', bar],
+  ['help', 'the help panel and the page\'s texts', help],
+  ['focus', 'the keyboard focus', focus],
+  ['fullscreen', 'fullscreen left the browser\'s way', fullscreen],
+  ['from_file', 'the page opened from its file', fromFile],
 ];
 
 async function main() {
+  if (process.argv[2] === '--list') {
+    for (const [id] of CASES) console.log(id);
+    return 0;
+  }
+  const only = process.argv[5];
+  if (only && !CASES.some(([id]) => id === only)) {
+    console.log(`FAILED page: no case ${only} (node page.js --list names them)`);
+    return 2;
+  }
   fs.mkdirSync(SHOTS, {recursive: true});
-  const only = process.env.ORVANTH_PAGE_CASE;
   let passed = 0;
   let failed = 0;
-  for (const [name, run] of CASES) {
-    if (only && !name.includes(only)) continue;
+  for (const [id, name, run] of CASES) {
+    if (only && id !== only) continue;
     try {
       await run();
       passed++;
