@@ -172,8 +172,9 @@ async function touch() {
     const cy = r.top + r.height / 2;
     const fingerDrag = async () => {
       const finger = await page.touchscreen.touchStart(cx, cy - 40);
-      await frames(page);
-      for (let i = 1; i <= 10; i++) {
+      // Moved at once, beyond the slop: a finger kept still as long as a
+      // slow machine takes for a few frames makes a long press.
+      for (let i = 2; i <= 11; i++) {
         await finger.move(cx + 6 * i, cy - 40 + 8 * i);
         await frames(page, 1);
       }
@@ -198,6 +199,62 @@ async function touch() {
     await backToStill('a tap with two fingers');
     check(await page.evaluate(() => document.activeElement.matches('canvas.orvanth-window')),
           'the picture does not have the keys after it was touched');
+  } finally {
+    await browser.close();
+  }
+}
+
+// A drag whose first move the page gets to only after the long press's
+// timer has run: the move was made soon after the touch (its event's time
+// says so), so it is a drag. The move is made at once and handed to the page
+// right after the timer's callback, as a busy page or a browser holding the
+// move for its next frame does.
+async function touchLate() {
+  const {browser, page} = await open(SIZES[0].viewport);
+  try {
+    await frames(page);
+    const still = await picture(page);
+    const r = await rectOf(page, 'canvas.orvanth-window');
+    const [x, y] = [r.left + r.width / 2, r.top + r.height / 2 - 40];
+    await page.evaluate((x, y) => new Promise((resolve) => {
+      const canvas = document.querySelector('canvas.orvanth-window');
+      window.fingerAt = (type, px, py) => canvas.dispatchEvent(new PointerEvent(type, {
+        pointerId: 70, pointerType: 'touch', isPrimary: true, clientX: px, clientY: py,
+        bubbles: true, cancelable: true, composed: true}));
+      // The timer that the touch starts (the one set while it goes down,
+      // the longest if several are) hands the move over after its callback.
+      const setTimeoutOfPage = window.setTimeout;
+      const timers = [];
+      window.setTimeout = (callback, ms, ...args) => {
+        const timer = {ms, late: null};
+        timers.push(timer);
+        return setTimeoutOfPage(() => {
+          callback(...args);
+          if (timer.late) timer.late();
+        }, ms);
+      };
+      window.fingerAt('pointerdown', x, y);
+      window.setTimeout = setTimeoutOfPage;
+      const move = new PointerEvent('pointermove', {
+        pointerId: 70, pointerType: 'touch', isPrimary: true, clientX: x + 20, clientY: y + 20,
+        bubbles: true, cancelable: true, composed: true});
+      const longest = timers.reduce((a, b) => (b.ms > a.ms ? b : a), {ms: -1});
+      longest.late = () => {
+        canvas.dispatchEvent(move);
+        resolve();
+      };
+    }), x, y);
+    for (let i = 2; i <= 10; i++) {
+      await frames(page, 1);
+      await page.evaluate((px, py) => window.fingerAt('pointermove', px, py), x + 20 + 6 * i, y + 20 + 8 * i);
+    }
+    await frames(page);
+    await page.evaluate((px, py) => window.fingerAt('pointerup', px, py), x + 80, y + 100);
+    await frames(page);
+    const turned = await picture(page, 'touch-late.png');
+    check(!turned.equals(still),
+          'a finger drag whose first move the page saw after the long press\'s timer did not ' +
+          'turn the scene (touch-late.png)');
   } finally {
     await browser.close();
   }
@@ -398,6 +455,7 @@ const CASES = [
   ['stage_1920x1080', `the stage at ${SIZES[2].name}`, () => fitted(SIZES[2])],
   ['mouse_scaled', 'the mouse under a scaled stage', mouseScaled],
   ['touch', 'a finger on the picture', touch],
+  ['touch_late', 'a finger drag seen late', touchLate],
   ['bar', 'the control bar', bar],
   ['help', 'the help panel and the page\'s texts', help],
   ['focus', 'the keyboard focus', focus],
