@@ -21,6 +21,27 @@ const {launch} = require('./chromium');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The program looks at its keys and buttons once a frame: a key or button
+// is let go only once two of its frames have seen it down (one may have been
+// under way already), however long a busy machine takes for them; unless
+// the program draws none meanwhile (no window yet, a message box open, ended).
+function programFrames() {
+  const frame = document.querySelector('iframe');
+  const view = frame ? frame.contentWindow : window;
+  const doc = view && view.document;
+  if (!doc || doc.querySelector('dialog.orvanth-message-box[open]') || doc.getElementById('orvanth-ended')) {
+    return null;
+  }
+  return view.Module && view.Module.orvanthFrames ? view.Module.orvanthFrames.count : null;
+}
+async function heldUntilSeen(page, from) {
+  const deadline = Date.now() + 60000;
+  for (let count = from; count !== null && count < from + 2; count = await page.evaluate(programFrames)) {
+    if (Date.now() > deadline) throw new Error(`the program drew no frame in a minute (${count - from} of 2)`);
+    await sleep(10);
+  }
+}
+
 // What the page shows, in screen coordinates.
 function pageState() {
   const frame = document.querySelector('iframe');
@@ -102,16 +123,22 @@ async function main() {
     try {
       switch (request.op) {
         case 'state': answer(await page.evaluate(pageState)); break;
-        case 'key':
+        case 'key': {
           await page.keyboard.down(request.name);
+          const from = await page.evaluate(programFrames);
           await sleep(request.ms || 150);
+          await heldUntilSeen(page, from);
           await page.keyboard.up(request.name);
           answer({ok: true});
           break;
+        }
         case 'drag': {
           const button = request.button || 'left';
           await mouse.move(request.from[0], request.from[1]);
+          // Pressed where the drag begins and let go where it ends, each as
+          // frames see it.
           await mouse.down({button});
+          await heldUntilSeen(page, await page.evaluate(programFrames));
           const steps = request.steps || 20;
           for (let i = 1; i <= steps; i++) {
             const t = i / steps;
@@ -119,7 +146,9 @@ async function main() {
                              request.from[1] + (request.to[1] - request.from[1]) * t);
             await sleep(16);
           }
+          const end = await page.evaluate(programFrames);
           await sleep(100);
+          await heldUntilSeen(page, end);
           await mouse.up({button});
           answer({ok: true});
           break;

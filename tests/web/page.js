@@ -14,8 +14,26 @@ const path = require('path');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// A key as a hand presses it: down long enough for a frame to see it.
-const press = (page, key) => page.keyboard.press(key, {delay: 100});
+// A key as a hand presses it: down until the program's frames have seen it
+// (it looks at its keys once a frame; two, for one may have been under way),
+// however long a busy machine takes for them, or for a moment where there
+// are no frames to see it (the start-up question, the program ended).
+async function press(page, key) {
+  await page.keyboard.down(key);
+  await sleep(100);
+  await seenByFrames(page);
+  await page.keyboard.up(key);
+}
+async function seenByFrames(page) {
+  const count = () => page.evaluate(() => (window.Module && Module.orvanthFrames &&
+      !document.querySelector('dialog.orvanth-message-box[open]') &&
+      !document.getElementById('orvanth-ended') ? Module.orvanthFrames.count : null));
+  const from = await count();
+  if (from === null) return;
+  await page.waitForFunction((from) => !Module.orvanthFrames || Module.orvanthFrames.count >= from + 2 ||
+      document.querySelector('dialog.orvanth-message-box[open]') || document.getElementById('orvanth-ended'),
+  {timeout: 30000}, from);
+}
 const [URL_, PAGE_DIR, SHOTS] = process.argv.slice(2);
 
 class Failure extends Error {}
@@ -149,7 +167,10 @@ async function mouseScaled() {
     await shownAt(1);
     const scaled = await picture(page, 'mouse-scaled.png');
     check(!scaled.equals(still), 'the drag on the scaled stage turned nothing');
-    await page.mouse.click(600, 400, {button: 'right', delay: 100});
+    await page.mouse.move(600, 400);
+    await page.mouse.down({button: 'right'});
+    await seenByFrames(page);
+    await page.mouse.up({button: 'right'});
     await frames(page);
     check((await picture(page)).equals(still), 'the right button did not turn the scene back');
     await drag([300, 200], [700, 520]);
