@@ -191,16 +191,27 @@ async function touch() {
     const r = await rectOf(page, 'canvas.orvanth-window');
     const cx = r.left + r.width / 2;
     const cy = r.top + r.height / 2;
+    // The fingers' events carry the times a hand makes them at, as a phone's
+    // system stamps them, whenever the browser gets to hand them over: the
+    // test's own pace (it waits for the page between events, and a busy page
+    // answers late) is no part of the gesture.
+    const cdp = await page.target().createCDPSession();
+    let began = 0;
+    const finger = (type, id, x, y, after) => {
+      const now = Date.now() / 1000;
+      if (type === 'touchStart' && after === 0) began = now;
+      return cdp.send('Input.dispatchTouchEvent', {
+        type, touchPoints: [{x, y, id}], timestamp: after === null ? now : Math.min(began + after, now)});
+    };
     const fingerDrag = async () => {
-      const finger = await page.touchscreen.touchStart(cx, cy - 40);
-      // Moved at once, beyond the slop: a finger kept still as long as a
-      // slow machine takes for a few frames makes a long press.
+      await finger('touchStart', 1, cx, cy - 40, 0);
+      // Moved beyond the slop 50 ms after the touch, then once a frame.
       for (let i = 2; i <= 11; i++) {
-        await finger.move(cx + 6 * i, cy - 40 + 8 * i);
+        await finger('touchMove', 1, cx + 6 * i, cy - 40 + 8 * i, i === 2 ? 0.05 : null);
         await frames(page, 1);
       }
       await frames(page);
-      await finger.end();
+      await finger('touchEnd', 1, cx + 66, cy + 48, null);
       await frames(page);
       const turned = await picture(page);
       check(!turned.equals(still), 'a finger drag on the picture did not turn the scene');
@@ -209,14 +220,16 @@ async function touch() {
                                        async () => (await picture(page)).equals(still));
     await fingerDrag();
     fs.writeFileSync(path.join(SHOTS, 'touch-turned.png'), await picture(page));
-    const held = await page.touchscreen.touchStart(cx, cy);
+    // Held still, for as long as it takes: the long press.
+    await finger('touchStart', 2, cx, cy, 0);
     await backToStill('a long press');
-    await held.end();
+    await finger('touchEnd', 2, cx, cy, null);
     await fingerDrag();
-    const first = await page.touchscreen.touchStart(cx - 30, cy);
-    const second = await page.touchscreen.touchStart(cx + 30, cy);
-    await second.end();
-    await first.end();
+    // Two fingers down and up again within 120 ms.
+    await finger('touchStart', 3, cx - 30, cy, 0);
+    await finger('touchStart', 4, cx + 30, cy, 0.03);
+    await finger('touchEnd', 4, cx + 30, cy, 0.1);
+    await finger('touchEnd', 3, cx - 30, cy, 0.12);
     await backToStill('a tap with two fingers');
     check(await page.evaluate(() => document.activeElement.matches('canvas.orvanth-window')),
           'the picture does not have the keys after it was touched');
