@@ -10,7 +10,8 @@
 // refuse-fullscreen the page runs in a frame that may not go fullscreen, as a
 // screen without the program's mode refuses it. Requests:
 //   {"op": "state"}                 windows, message box, fullscreen, end message
-//   {"op": "key", "name": N, "ms": T}   key down for T ms (a puppeteer key name)
+//   {"op": "key", "name": N, "ms": T, "frames": F}   key down for T ms and F of the
+//                                   program's frames (a puppeteer key name; F: 2 if not given)
 //   {"op": "drag", "from": [x, y], "to": [x, y], "steps": N, "button": "left"|"right"}
 //   {"op": "click", "at": [x, y]}
 //   {"op": "screenshot", "path": P}  the whole screen as PNG
@@ -34,10 +35,10 @@ function programFrames() {
   }
   return view.Module && view.Module.orvanthFrames ? view.Module.orvanthFrames.count : null;
 }
-async function heldUntilSeen(page, from) {
+async function heldUntilSeen(page, from, frames = 2) {
   const deadline = Date.now() + 60000;
-  for (let count = from; count !== null && count < from + 2; count = await page.evaluate(programFrames)) {
-    if (Date.now() > deadline) throw new Error(`the program drew no frame in a minute (${count - from} of 2)`);
+  for (let count = from; count !== null && count < from + frames; count = await page.evaluate(programFrames)) {
+    if (Date.now() > deadline) throw new Error(`the program drew no frame in a minute (${count - from} of ${frames})`);
     await sleep(10);
   }
 }
@@ -127,7 +128,7 @@ async function main() {
           await page.keyboard.down(request.name);
           const from = await page.evaluate(programFrames);
           await sleep(request.ms || 150);
-          await heldUntilSeen(page, from);
+          await heldUntilSeen(page, from, Math.max(2, request.frames || 0));
           await page.keyboard.up(request.name);
           answer({ok: true});
           break;
