@@ -259,6 +259,14 @@
   // One finger is the left button: it goes down where the finger does and
   // the drag turns the scene. A long press, or a tap with two fingers, is
   // the right button, which turns the scene back.
+  //
+  // A drag and a long press are told apart by the finger's own events'
+  // times: a move beyond the slop within kLongPressMs of the touch is a
+  // drag, however late a busy page gets to it; any event later than that
+  // with the finger still in place finds a long press. The timer only lets
+  // a finger that stays put have its long press while it is down, and even
+  // then the page decides at its next frame, for the browser hands the
+  // moves over at frames and may hold ones made before the timer ran.
   const kLongPressMs = 500;
   const kTapMs = 600;
   const kSlopPx = 10;
@@ -285,6 +293,15 @@
 
   function primaryPoint() { return touch.points.get(touch.primary); }
 
+  // The long press, when by the time `at` the finger has stayed put for it.
+  function pressedLong(at) {
+    if (touch === null || touch.mode !== 'left' || touch.moved || at - touch.began < kLongPressMs) return;
+    const p = primaryPoint();
+    sendMouse(touch.canvas, 'mouseup', p.x, p.y, 0, 0);
+    touch.mode = 'right';
+    touch.releaseRight = holdRightButton(touch.canvas, p.x, p.y);
+  }
+
   stage.addEventListener('pointerdown', (event) => {
     if (event.pointerType !== 'touch') return;
     const canvas = event.target.closest('canvas.orvanth-window');
@@ -300,16 +317,14 @@
       // takes the point of a press from the moves.
       sendMouse(canvas, 'mousemove', point.x, point.y, 0, 0);
       sendMouse(canvas, 'mousedown', point.x, point.y, 0, 1);
-      touch.timer = setTimeout(() => {
-        if (touch === null || touch.mode !== 'left' || touch.moved) return;
-        const p = primaryPoint();
-        sendMouse(canvas, 'mouseup', p.x, p.y, 0, 0);
-        touch.mode = 'right';
-        touch.releaseRight = holdRightButton(canvas, p.x, p.y);
-      }, kLongPressMs);
+      const gesture = touch;
+      touch.timer = setTimeout(() => requestAnimationFrame(() => {
+        if (touch === gesture) pressedLong(performance.now());
+      }), kLongPressMs);
       return;
     }
     if (touch.canvas !== canvas) return;
+    pressedLong(event.timeStamp);
     touch.points.set(event.pointerId, point);
     if (touch.mode === 'left' && !touch.moved) {
       clearTimeout(touch.timer);
@@ -322,6 +337,7 @@
   document.addEventListener('pointermove', (event) => {
     if (touch === null || !touch.points.has(event.pointerId)) return;
     const p = touch.points.get(event.pointerId);
+    pressedLong(event.timeStamp);
     p.x = event.clientX;
     p.y = event.clientY;
     if (Math.hypot(p.x - p.x0, p.y - p.y0) > kSlopPx) touch.moved = true;
@@ -333,6 +349,7 @@
   function onTouchEnd(event) {
     if (touch === null || !touch.points.has(event.pointerId)) return;
     const p = touch.points.get(event.pointerId);
+    pressedLong(event.timeStamp);
     if (event.pointerId === touch.primary) {
       clearTimeout(touch.timer);
       if (touch.mode === 'left') sendMouse(touch.canvas, 'mouseup', p.x, p.y, 0, 0);
