@@ -23,7 +23,7 @@ EM_JS(void, tellPageEnded, (int exitCode), {
 // first): its length with the 0, kept for copyPageLine; -1 when there is none.
 EM_ASYNC_JS(int, askPageLine, (int lastExit), {
     const line = Module.orvanthCommandLine ? await Module.orvanthCommandLine(lastExit)
-                                           : (lastExit < 0 ? '' : null);
+                                           : (lastExit < 0 ? "" : null);
     Module.orvanthLine = line;
     return line === null ? -1 : lengthBytesUTF8(line) + 1;
 });

@@ -110,6 +110,12 @@ async function damagedRuns() {
             `${name}: exit code ${end.code}, the page says ${JSON.stringify(end.text)}`);
       check(!(await page.$('canvas.orvanth-window')), `${name}: a window opened`);
     }
+    // A run that is not there: said, and the program runs as if none was named.
+    await page.goto(URL_ + '?replay=missing.run');
+    await page.waitForSelector('dialog.orvanth-message-box[open]', {timeout: 30000});
+    const said = await statusText(page);
+    check(/missing\.run could not be fetched: the server answered 404/.test(said),
+          `a run not there: the page says ${JSON.stringify(said)}`);
   } finally {
     await browser.close();
   }

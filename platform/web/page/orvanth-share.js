@@ -135,7 +135,7 @@
     if (!end) return;
     if (verdict) end.prepend(Object.assign(document.createElement('p'), {textContent: verdict}));
     // A run ended with Escape is the one a user most wants to keep.
-    if (!replaying) {
+    if (!replaying && runSoFar() !== null) {
       const save = Object.assign(document.createElement('button'), {
         type: 'button', id: 'orvanth-save-ended', textContent: 'Save run',
       });
@@ -258,10 +258,4 @@
   // The program reads the start state once, as it starts: another one in
   // the address (a link pasted into this tab) starts it again.
   window.addEventListener('hashchange', () => location.reload());
-
-  window.orvanthShare = {
-    get replaying() { return replaying; },
-    runSoFar,
-    link,
-  };
 })();
