@@ -190,7 +190,9 @@ async function copyLink() {
     const shownState = ['Position:', 'Beschleunigung:', 'Radius in Meter:', 'Material:', 'Masse in Kilogramm:',
                         'Zeitlupen-Faktor'];
     const pick = (lines) => lines.filter((line) => shownState.some((s) => line.startsWith(s)));
-    const here = pick(await textWith(page, []));
+    // The text display follows at most once a second: the lines of a frame
+    // after the last key.
+    const here = pick(await textWith(page, ['Material: Alu', 'Zeitlupen-Faktor (F5/F6): 2.00']));
 
     const other = await browser.newPage();
     try {
