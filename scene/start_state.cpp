@@ -44,6 +44,35 @@ int refuse(char* message, std::size_t size, const std::string& line) {
     return 0;
 }
 
+// The start values the program begins with, to tell what a start text must say.
+const SceneSettings kDefaultSettings = sceneSettings;
+
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameBits(const Vector3& a, const Vector3& b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+
+// The fewest digits that strtof reads back to the same float; a whole
+// number that %g would write with an exponent (-10 as -1e+01) in full.
+std::string floatText(float value) {
+    char text[64];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (sameBits(std::strtof(text, nullptr), value)) break;
+    }
+    const char* exponent = std::strchr(text, 'e');
+    if (exponent != nullptr && std::atoi(exponent + 1) >= 0)
+        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
+    return text;
+}
+
+std::string vectorText(const Vector3& v) {
+    return floatText(v.x) + "," + floatText(v.y) + "," + floatText(v.z);
+}
+
 }  // namespace
 
 int setStartState(const char* text, char* message, std::size_t size) {
@@ -116,6 +145,26 @@ int setStartState(const char* text, char* message, std::size_t size) {
         ball.restitution = kMaterials[s.materialIndex].restitution;
     }
     return 1;
+}
+
+std::string startStateText() {
+    const SceneSettings& s = sceneSettings;
+    const SceneSettings& d = kDefaultSettings;
+    std::string text;
+    auto add = [&text](const char* name, const std::string& value) {
+        text += (text.empty() ? "" : "&") + std::string(name) + "=" + value;
+    };
+    if (!sameBits(s.setupPosition, d.setupPosition)) add("position", vectorText(s.setupPosition));
+    if (!sameBits(s.setupVelocity, d.setupVelocity)) add("velocity", vectorText(s.setupVelocity));
+    if (!sameBits(s.setupRadius, d.setupRadius)) add("radius", floatText(s.setupRadius));
+    if (s.materialIndex != d.materialIndex && s.materialIndex >= 0 && s.materialIndex < 6) {
+        const char* name = kMaterials[s.materialIndex].name;
+        const void* end = std::memchr(name, '\0', sizeof kMaterials[0].name);
+        add("material", std::string(name, end != nullptr ? static_cast<const char*>(end) - name
+                                                         : sizeof kMaterials[0].name));
+    }
+    if (!sameBits(s.slowMotionFactor, d.slowMotionFactor)) add("slow", floatText(s.slowMotionFactor));
+    return text;
 }
 
 namespace {

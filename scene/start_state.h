@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Sets the editor's start state and the ball from TEXT, fields joined by '&':
 // position=X,Y,Z velocity=X,Y,Z radius=R material=NAME slow=F, any subset, in
@@ -11,6 +12,11 @@
 // applied; 0 when refused, with one line in `message` naming the field and
 // what it allows, and nothing changed.
 int setStartState(const char* text, char* message, std::size_t size);
+
+// The editor's start state as the text setStartState reads back to the same
+// bits: the fields that differ from the program's defaults, each number in
+// the fewest digits that give its float again. Empty for the defaults.
+std::string startStateText();
 
 // FNV-1a over the bits of the ball's position, velocity and last contact, of
 // every scene setting and of the three rotation records.

@@ -104,6 +104,42 @@ TEST_F(RunTest, RefusedStartStateNamesItsFieldAndChangesNothing) {
     }
 }
 
+// The text the page's link carries: read back, it gives the same state bit
+// for bit, for values the editor's steps leave with many digits too.
+TEST_F(RunTest, StartStateTextReadsBackToTheSameState) {
+    EXPECT_EQ(startStateText(), "");
+    char message[160] = "";
+    ASSERT_EQ(setStartState(kBlei, message, sizeof message), 1) << message;
+    EXPECT_EQ(startStateText(), kBlei);
+
+    sceneSettings = kDefaults;
+    for (int i = 0; i < 37; ++i) sceneSettings.setupPosition.x += 0.1f;
+    sceneSettings.setupVelocity.y = -1.0f / 3.0f;
+    sceneSettings.setupVelocity.z = 3e10f;
+    sceneSettings.setupPosition.y = 1e-6f;
+    sceneSettings.setupRadius = 0.13f + 0.01f;
+    sceneSettings.materialIndex = 5;
+    sceneSettings.setupVolume = sphereVolume(sceneSettings.setupRadius);
+    sceneSettings.setupMass = materialMass(sceneSettings.setupVolume, 5);
+    const SceneSettings edited = sceneSettings;
+    const std::string text = startStateText();
+    EXPECT_EQ(text.find("slow="), std::string::npos) << text;
+    sceneSettings = kDefaults;
+    ASSERT_EQ(setStartState(text.c_str(), message, sizeof message), 1) << text << ": " << message;
+    const SceneSettings& read = sceneSettings;
+    const float got[] = {read.setupPosition.x, read.setupPosition.y, read.setupPosition.z,
+                         read.setupVelocity.x, read.setupVelocity.y, read.setupVelocity.z,
+                         read.setupRadius,     read.setupVolume,     read.setupMass,
+                         read.slowMotionFactor};
+    const float wanted[] = {edited.setupPosition.x, edited.setupPosition.y, edited.setupPosition.z,
+                            edited.setupVelocity.x, edited.setupVelocity.y, edited.setupVelocity.z,
+                            edited.setupRadius,     edited.setupVolume,     edited.setupMass,
+                            edited.slowMotionFactor};
+    for (std::size_t i = 0; i < sizeof got / sizeof got[0]; ++i)
+        EXPECT_EQ(got[i], wanted[i]) << text << ", value " << i;
+    EXPECT_EQ(read.materialIndex, 5);
+}
+
 TEST_F(RunTest, RecordedRunReplaysTheSameTicksAndInput) {
     const std::string path = file("recorded.run");
     fake::queueMessageBoxAnswer(IDNO);
