@@ -228,3 +228,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     UnregisterClassA("OpenGL", instance);
     return exitStatus;
 }
+
+// The start state G launches from, as `--start` takes it: a page puts it into
+// the address it shares. Called from outside the program's own code, as
+// WinMain is.
+extern "C" const char* orvanthStartText() {
+    static std::string text;
+    text = startStateText();
+    return text.c_str();
+}

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/win32.h"
-#include "scene/start_state.h"
 
 namespace {
 
@@ -33,12 +32,10 @@ EM_JS(void, copyPageLine, (char* buffer, int size), {
 
 }  // namespace
 
-// The start state G launches from, as the page's address carries it.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* orvanth_start_text() {
-    static std::string text;
-    text = startStateText();
-    return text.c_str();
-}
+// The program's start state as its `--start` text, for the page's "Copy
+// link"; the shell keeps the start state, so the driver only passes it on.
+extern "C" const char* orvanthStartText();
+extern "C" EMSCRIPTEN_KEEPALIVE const char* orvanth_start_text() { return orvanthStartText(); }
 
 int main() {
     int exitCode = -1;

@@ -29,7 +29,11 @@ async function browserWith(runs = {}) {
   const page = (await browser.pages())[0];
   await page.setRequestInterception(true);
   page.on('request', (request) => {
-    const name = new URL(request.url()).pathname.slice(1);
+    // Beside the page: relative to the page's folder, wherever the server
+    // has it.
+    const pathname = new URL(request.url()).pathname;
+    const folder = new URL(URL_).pathname.replace(/[^/]*$/, '');
+    const name = pathname.startsWith(folder) ? pathname.slice(folder.length) : '';
     if (Object.prototype.hasOwnProperty.call(runs, name)) {
       request.respond({status: 200, contentType: 'text/plain', body: runs[name]});
     } else {

@@ -106,5 +106,9 @@ endforeach()
 web_test(page_access TIMEOUT 300 NEEDS server puppeteer RUN --server ${SERVER_STATE}
   COMMAND ${ORVANTH_NODE} ${WEB_SOURCE}/page_access.js @URL@page/ ${ORVANTH_PAGE_DIR}
           ${WEB_OUT}/page_access)
+# A start shared in the address, runs saved and replayed to the desktop's line.
+web_test(page_share TIMEOUT 300 NEEDS server puppeteer RUN --server ${SERVER_STATE}
+  COMMAND ${ORVANTH_NODE} ${WEB_SOURCE}/page_share.js @URL@page/ ${ORVANTH_PAGE_DIR}
+          ${WEB_OUT}/page_share)
 # A new scenario or case is a new test.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${E2E} ${WEB_SOURCE}/page.js)
