@@ -52,11 +52,11 @@ orvanth_ctest_counts() {
 }
 
 # orvanth_contained SCRIPT [ARGS...]: runs the rest of SCRIPT under
-# scripts/contain.py, so that nothing it starts outlives it, unless it is so
-# already (scripts/test holds its whole run). Call it as
+# scripts/contain.py (bubblewrap), so that nothing it starts outlives it,
+# unless it is so already (scripts/test holds its whole run). Call it as
 #   orvanth_contained "$root/path/of/the/script" "$@"
 orvanth_contained() {
     [ -n "${ORVANTH_CONTAINED:-}" ] && return 0
-    command -v python3 >/dev/null || return 0
+    command -v bwrap >/dev/null || orvanth_install_packages <(echo bubblewrap) || return 1
     ORVANTH_CONTAINED=1 exec python3 "$ORVANTH_ROOT/scripts/contain.py" "$@"
 }
