@@ -20,11 +20,11 @@ fresh minimal root, `orvanth` started there from PATH by a plain user on the X
 display outside (whose tools, xdotool and the screenshots, stay outside, so
 that nothing of theirs brings a library the package forgot), the start-up
 question answered with n, the text display looked for in a screenshot, Escape,
-and the package purged, leaving nothing new outside the user's home; the zip
-unpacked into a fresh folder and orvanth.exe started from the folder it makes
-under Wine in a fresh prefix; the installer run silently in another fresh
-prefix, the program started from its Start-menu entry, and the uninstaller
-run, leaving nothing of Orvanth in the registry.
+and the package purged, leaving none of its files and nothing new outside the
+user's home; the zip unpacked into a fresh folder and orvanth.exe started from
+the folder it makes under Wine in a fresh prefix; the installer run silently
+in another fresh prefix, the program started from its Start-menu entry, and
+the uninstaller run, leaving nothing of Orvanth in the registry.
 
 Prints what the check found; exits 0 when it passed, 1 when not.
 """
@@ -515,12 +515,14 @@ class Checks:
         check("is not installed" in listing, f"dpkg -L orvanth after the purge: {listing.strip()}")
         after = self.root_files()
         ours = [p for p in self.installed_files - after]
+        left = sorted(p for p in after if "orvanth" in p.lower())
+        check(not left, "left after the run and the purge:\n" + "\n".join(left))
         # Nothing new anywhere: what the run and the purge made, outside the
         # user's home (where the desktop's libraries keep their caches).
         new = sorted(p for p in after - self.installed_files
                      if not p.startswith(f"home/{ROOT_USER}/"))
         check(not new, "new after the run and the purge:\n" + "\n".join(new))
-        return f"{len(ours)} paths removed, nothing new"
+        return f"{len(ours)} paths removed, none of orvanth left, nothing new"
 
     def remove_root(self):
         if self.root and os.path.isdir(self.root):
@@ -646,8 +648,7 @@ class Checks:
             notes = [self.deb_install(), self.deb_run(), self.deb_purge()]
         finally:
             self.remove_root()
-            if self.root_parent:
-                # Emptied by fresh-root remove, which never deletes through a mount.
+            if self.root_parent and not os.listdir(self.root_parent):
                 os.rmdir(self.root_parent)
         return "\n".join(notes)
 
