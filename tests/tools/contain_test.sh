@@ -4,7 +4,8 @@
 # ends with its own status and leaves nothing running, and so does a run
 # stopped with TERM (what timeout and a CI job's cancel send), with Ctrl+C
 # (SIGINT to the terminal's whole process group) or with SIGKILL (CTest's
-# timeout). Each as root and as a plain user (nobody).
+# timeout). Each as root and as a plain user (nobody), and a contained run
+# inside a contained run.
 set -u
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,6 +35,10 @@ for who in root nobody; do
     elif [ "$(id -u)" -ne 0 ]; then
         who=$(id -un)
     fi
+    # A contained run inside a contained run, as the end-to-end tests hold
+    # their browser agent.
+    "${as[@]}" python3 "$work/contain.py" python3 "$work/contain.py" true ||
+        fail "$who-nested: a contained run cannot hold another"
     for ending in exit TERM INT KILL; do
         case=$who-$ending marker="orvanth-contain-test-$who-$ending-$$"
         ready=$work/$case.ready
