@@ -1,5 +1,6 @@
 # Shared by the scripts: installs the Debian packages listed in scripts/packages.txt
-# that are not installed yet (apt-get as root, sudo otherwise),. Source it; it defines ORVANTH_ROOT and the orvanth_ functions below.
+# that are not installed yet (apt-get as root, sudo otherwise), and contains a
+# run. Source it; it defines ORVANTH_ROOT and the orvanth_ functions below.
 
 ORVANTH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
