@@ -1,11 +1,14 @@
 // The program entry: the start-up question, the outer loop of window
 // openings and the message and frame loop of each window.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/frame_contract.h"
 #include "app/gl_window.h"
 #include "app/requests.h"
+#include "app/run_file.h"
 #include "app/window_proc.h"
 #include "physics/ball_system.h"
 #include "platform/win32.h"
@@ -18,6 +21,17 @@ KeyState keys;
 WindowClassInfo classInfo;
 GlWindow window;
 MSG message;
+
+// Exit status of a command line or run file that cannot be used.
+constexpr int kExitUsage = 2;
+// Exit status of a replay whose state differs from the recorded one.
+constexpr int kExitReplayDiffers = 3;
+
+// The run being replayed, the next of its records, and what the replay found.
+RunRecord replay;
+std::size_t nextItem = 0;
+std::uint32_t framesRun = 0;
+std::uint32_t firstDifferent = 0;
 
 void initialiseRecords(HINSTANCE instance) {
     std::memset(&keys, 0, sizeof keys);
@@ -36,6 +50,28 @@ void initialiseRecords(HINSTANCE instance) {
     window.visible = 0;
     window.lastTickCount = 0;
     std::memset(&message, 0, sizeof message);
+    runState = RunState{};
+    replay = RunRecord{};
+    nextItem = 0;
+    framesRun = 0;
+    firstDifferent = 0;
+}
+
+int refuse(const std::string& what) {
+    std::fprintf(stderr, "orvanth: %s\n", what.c_str());
+    std::fflush(stderr);
+    return kExitUsage;
+}
+
+void runFrame(std::uint32_t delta) {
+    updateScene(delta);
+    finishFrameInput(keys);
+    ++framesRun;
+}
+
+void endFrame() {
+    drawScene();
+    SwapBuffers(window.hdc);
 }
 
 // Every pending message is handled before the next frame; a minimised window
@@ -43,29 +79,106 @@ void initialiseRecords(HINSTANCE instance) {
 void runMessageLoop() {
     for (;;) {
         if (PeekMessageA(&message, window.hwnd, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) return;
+            if (message.message == WM_QUIT) {
+                if (runState.mode == RunMode::recording) recordLoopEnd();
+                return;
+            }
             DispatchMessageA(&message);
         } else if (!window.visible) {
             WaitMessage();
         } else {
             const std::uint32_t now = GetTickCount();
             // Unsigned 32-bit: the difference stays right when the count wraps.
-            updateScene(now - window.lastTickCount);
+            const std::uint32_t delta = now - window.lastTickCount;
+            runFrame(delta);
             window.lastTickCount = now;
-            drawScene();
-            SwapBuffers(window.hdc);
+            if (runState.mode == RunMode::recording) recordFrame(delta, sceneStateDigest());
+            endFrame();
         }
     }
 }
 
+// The replay's loop: the window's own messages still run (the user's input
+// is turned away by the window procedure), and between them the file's
+// records in their order. Its requests' WM_QUIT are the recording's: the
+// file's own end of the loop decides.
+void runReplayLoop() {
+    for (;;) {
+        if (PeekMessageA(&message, window.hwnd, 0, 0, PM_REMOVE)) {
+            if (message.message != WM_QUIT) DispatchMessageA(&message);
+            continue;
+        }
+        if (runState.stopped || nextItem >= replay.items.size()) {
+            keepRunning = 0;
+            return;
+        }
+        const RunItem& item = replay.items[nextItem++];
+        if (item.kind == 'q') return;
+        if (item.kind == 'm') {
+            runState.feeding = 1;
+            mainWindowProc(window.hwnd, item.message, static_cast<WPARAM>(item.wParam),
+                           static_cast<LPARAM>(item.lParam));
+            runState.feeding = 0;
+            continue;
+        }
+        runFrame(item.delta);
+        if (firstDifferent == 0 && sceneStateDigest() != item.digest) firstDifferent = framesRun;
+        endFrame();
+    }
+}
+
+int replayVerdict() {
+    const std::uint64_t digest = sceneStateDigest();
+    std::string line = "replay: " + std::to_string(framesRun) + " frames, state " +
+                       digestText(digest) + ", ";
+    int status = 0;
+    if (firstDifferent == 0 && framesRun == replay.frames && digest != replay.finalDigest)
+        firstDifferent = framesRun;
+    if (firstDifferent != 0) {
+        line += "recorded " + digestText(replay.finalDigest) + ", first different at frame " +
+                std::to_string(firstDifferent);
+        status = kExitReplayDiffers;
+    } else if (framesRun != replay.frames) {
+        line += "ended early, of " + std::to_string(replay.frames) + " recorded frames";
+    } else {
+        line += "same as recorded";
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    return status;
+}
+
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     initialiseRecords(instance);
 
-    if (MessageBoxA(nullptr, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
-                    MB_YESNO | MB_ICONQUESTION) == IDNO)
-        window.fullscreen = 0;
+    // A command line or run file that cannot be used ends the program before
+    // it asks or shows anything, and before it writes any file.
+    RunOptions options;
+    std::string problem;
+    if (!readRunOptions(commandLine, options, problem)) return refuse(problem);
+    if (!options.replay.empty()) {
+        if (!readRunFile(options.replay, replay, problem)) return refuse(problem);
+        char why[160];
+        if (!setStartState(replay.start.c_str(), why, sizeof why))
+            return refuse(options.replay + ":" + std::to_string(replay.startLine) +
+                          ": start: " + why);
+        runState.mode = RunMode::replaying;
+        window.fullscreen = replay.fullscreen;
+    } else {
+        char why[160];
+        if (!setStartState(options.start.c_str(), why, sizeof why))
+            return refuse("--start: " + std::string(why));
+        if (!options.record.empty()) {
+            if (!beginRecording(options.record, problem)) return refuse(problem);
+            runState.mode = RunMode::recording;
+        }
+        if (MessageBoxA(nullptr, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
+                        MB_YESNO | MB_ICONQUESTION) == IDNO)
+            window.fullscreen = 0;
+        if (runState.mode == RunMode::recording) recordStart(window.fullscreen, options.start);
+    }
 
     if (!registerMainWindowClass(classInfo)) {
         MessageBoxA(nullptr, "Error Registering Window Class!", "Error", MB_ICONEXCLAMATION);
@@ -79,7 +192,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     fullscreenRequest = window.fullscreen;
     while (keepRunning) {
         window.fullscreen = fullscreenRequest;
-        if (!openGlWindow(window)) {
+        runState.opening = 1;
+        const int opened = openGlWindow(window);
+        runState.opening = 0;
+        if (!opened) {
             // The failed opening has released what it made: nothing to close.
             MessageBoxA(nullptr, "Error Creating OpenGL Window", "Error", MB_ICONEXCLAMATION);
             exitStatus = 1;
@@ -87,7 +203,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             break;
         }
         if (initScene(window, keys)) {
-            runMessageLoop();
+            if (runState.mode == RunMode::replaying)
+                runReplayLoop();
+            else
+                runMessageLoop();
         } else {
             PostMessageA(window.hwnd, WM_QUIT, 0, 0);
             exitStatus = 1;
@@ -97,6 +216,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         closeGlWindow(window);
     }
 
+    // The final state is taken before the ball system goes.
+    if (exitStatus == 0 && runState.mode == RunMode::replaying) exitStatus = replayVerdict();
+    if (runState.mode == RunMode::recording) endRecording(framesRun, sceneStateDigest());
+
     if (ballSystem) {
         ballSystem->release();
         delete ballSystem;
@@ -104,4 +227,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     UnregisterClassA("OpenGL", instance);
     return exitStatus;
+}
+
+// The start state G launches from, as `--start` takes it: a page puts it into
+// the address it shares. Called from outside the program's own code, as
+// WinMain is.
+extern "C" const char* orvanthStartText() {
+    static std::string text;
+    text = startStateText();
+    return text.c_str();
 }

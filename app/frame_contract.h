@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "app/gl_window.h"
+// And two for a run kept in a file: the start state from outside, set before
+// the first window, and the digest of the scene's state after a frame.
+#include "scene/start_state.h"
 
 // Once after every successful opening, with the new GL context current.
 // Nonzero means ready; on 0 the entry ends the program.

@@ -77,9 +77,11 @@ int openGlWindow(GlWindow& window) {
             MessageBoxA(nullptr, kModeSwitchFailed, "Error", MB_ICONEXCLAMATION);
             window.fullscreen = 0;
         }
-    } else {
-        AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW);
     }
+    // A framed window, asked for or fallen back to, gets the client area
+    // asked for: the window after a refused switch is the one a windowed
+    // start makes, not one smaller by its frame.
+    if (!modeSwitched) AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW);
 
     // WM_CREATE arrives inside this call, before hwnd is stored: the window
     // procedure learns the record from the creation parameter.
@@ -113,7 +115,7 @@ int openGlWindow(GlWindow& window) {
     // Whatever the size messages of showing set, the viewport follows the
     // requested size until the next size message.
     resizeViewport(window.width, window.height);
-    if (window.keys) std::memset(window.keys->down, 0, sizeof window.keys->down);
+    if (window.keys) std::memset(window.keys, 0, sizeof *window.keys);
     window.lastTickCount = GetTickCount();
     return 1;
 }

@@ -12,10 +12,15 @@
 #include "platform/win32.h"
 
 // One flag per virtual-key code: 1 when the last key message for the code was
-// a key-down, 0 after a key-up or when the array was last cleared. Only the
-// window procedure writes it; openGlWindow clears it at every opening.
+// a key-down, 0 after a key-up or when the array was last cleared. A key that
+// went down and up again before any frame saw it stays 1 until the end of the
+// next frame, so that a tap shorter than a frame is still a press. Only the
+// window procedure and finishFrameInput write it; openGlWindow clears it at
+// every opening.
 struct KeyState {
     std::int32_t down[256];
+    std::uint8_t unseen[256];        // went down since the last frame
+    std::uint8_t releaseAfter[256];  // released before a frame saw it
 };
 
 struct WindowClassInfo {

@@ -6,7 +6,61 @@
 #include <cstring>
 
 #include "app/requests.h"
+#include "app/run_file.h"
 #include "scene/arcball.h"
+
+namespace {
+
+// The two buttons' counterparts of KeyState's unseen and releaseAfter.
+struct ButtonTap {
+    std::uint8_t unseen;
+    std::uint8_t releaseAfter;
+};
+
+ButtonTap leftTap;
+ButtonTap rightTap;
+
+// A press no frame has seen yet keeps its flag up until the end of the next
+// frame; a press some frame saw ends at once. A repeat of a held key is no
+// new press, so a held key still ends with its release.
+template <typename Flag>
+void press(Flag& down, std::uint8_t& unseen, std::uint8_t& releaseAfter) {
+    if (!down || releaseAfter) unseen = 1;
+    releaseAfter = 0;
+    down = 1;
+}
+
+template <typename Flag>
+void release(Flag& down, std::uint8_t unseen, std::uint8_t& releaseAfter) {
+    if (down && unseen) {
+        releaseAfter = 1;
+    } else {
+        down = 0;
+    }
+}
+
+// A move carries both buttons' state: only a change is a press or a release.
+void follow(std::uint8_t& down, ButtonTap& tap, bool held) {
+    if (held && !down) press(down, tap.unseen, tap.releaseAfter);
+    if (!held && down) release(down, tap.unseen, tap.releaseAfter);
+}
+
+void finishButton(std::uint8_t& down, ButtonTap& tap) {
+    if (tap.releaseAfter) down = 0;
+    tap = ButtonTap{0, 0};
+}
+
+}  // namespace
+
+void finishFrameInput(KeyState& keys) {
+    for (int code = 0; code < 256; ++code) {
+        if (keys.releaseAfter[code]) keys.down[code] = 0;
+        keys.unseen[code] = 0;
+        keys.releaseAfter[code] = 0;
+    }
+    finishButton(mouseState.leftButtonDown, leftTap);
+    finishButton(mouseState.rightButtonDown, rightTap);
+}
 
 int registerMainWindowClass(const WindowClassInfo& info) {
     WNDCLASSEXA windowClass;
@@ -38,10 +92,23 @@ LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(create ? create->lpCreateParams : nullptr));
+        leftTap = ButtonTap{0, 0};
+        rightTap = ButtonTap{0, 0};
         return 0;
     }
     // Messages that come before WM_CREATE have no record to act on.
     if (!window) return DefWindowProcA(hwnd, message, wParam, lParam);
+
+    if (isRunInput(message) && !runState.opening) {
+        if (runState.mode == RunMode::replaying && !runState.feeding) {
+            // The user's own input does not reach a replay; Escape or a
+            // close ends it.
+            if ((message == WM_KEYDOWN && wParam == VK_ESCAPE) || message == WM_CLOSE)
+                runState.stopped = 1;
+            return message == WM_CLOSE ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+        }
+        if (runState.mode == RunMode::recording) recordMessage(message, wParam, lParam);
+    }
 
     switch (message) {
     case WM_SIZE:
@@ -63,14 +130,16 @@ LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
     case WM_KEYDOWN:
         if (wParam <= 255) {
-            window->keys->down[wParam] = 1;
+            press(window->keys->down[wParam], window->keys->unseen[wParam],
+                  window->keys->releaseAfter[wParam]);
             return 0;
         }
         break;
 
     case WM_KEYUP:
         if (wParam <= 255) {
-            window->keys->down[wParam] = 0;
+            release(window->keys->down[wParam], window->keys->unseen[wParam],
+                    window->keys->releaseAfter[wParam]);
             return 0;
         }
         break;
@@ -85,21 +154,21 @@ LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         // the window is noticed at the next move inside it.
         mouseState.mousePoint.x = static_cast<float>(LOWORD(lParam));
         mouseState.mousePoint.y = static_cast<float>(HIWORD(lParam));
-        mouseState.leftButtonDown = (wParam & MK_LBUTTON) ? 1 : 0;
-        mouseState.rightButtonDown = (wParam & MK_RBUTTON) ? 1 : 0;
+        follow(mouseState.leftButtonDown, leftTap, (wParam & MK_LBUTTON) != 0);
+        follow(mouseState.rightButtonDown, rightTap, (wParam & MK_RBUTTON) != 0);
         break;
 
     case WM_LBUTTONDOWN:
-        mouseState.leftButtonDown = 1;
+        press(mouseState.leftButtonDown, leftTap.unseen, leftTap.releaseAfter);
         break;
     case WM_LBUTTONUP:
-        mouseState.leftButtonDown = 0;
+        release(mouseState.leftButtonDown, leftTap.unseen, leftTap.releaseAfter);
         break;
     case WM_RBUTTONDOWN:
-        mouseState.rightButtonDown = 1;
+        press(mouseState.rightButtonDown, rightTap.unseen, rightTap.releaseAfter);
         break;
     case WM_RBUTTONUP:
-        mouseState.rightButtonDown = 0;
+        release(mouseState.rightButtonDown, rightTap.unseen, rightTap.releaseAfter);
         break;
 
     case kMsgToggleFullscreen:
@@ -112,5 +181,8 @@ LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     default:
         break;
     }
+    // What the default procedure made of a replayed message the file holds
+    // as messages of its own.
+    if (runState.feeding) return 0;
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

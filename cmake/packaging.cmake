@@ -55,7 +55,6 @@ if(WIN32)
     set(CPACK_NSIS_INSTALLED_ICON_NAME "orvanth.exe")
     set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/orvanth.ico)
     set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/orvanth.ico)
-    set(CPACK_NSIS_URL_INFO_ABOUT "${PROJECT_HOMEPAGE_URL}")
     set(CPACK_NSIS_MODIFY_PATH OFF)
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
     # The installer keeps its folder under Software\VENDOR\Orvanth; the

@@ -1,6 +1,6 @@
 # Shared by the scripts: installs the Debian packages listed in scripts/packages.txt
-# that are not installed yet (apt-get as root, sudo otherwise), and reads CTest's
-# summary. Source it; it defines ORVANTH_ROOT and the orvanth_ functions below.
+# that are not installed yet (apt-get as root, sudo otherwise), and contains a
+# run. Source it; it defines ORVANTH_ROOT and the orvanth_ functions below.
 
 ORVANTH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -40,23 +40,12 @@ orvanth_jobs() {
     echo "$n"
 }
 
-# orvanth_ctest_counts LOG: "PASSED FAILED" from the summary line that ends
-# CTest's output in LOG ("N% tests passed, F tests failed out of T"); fails,
-# printing nothing, when CTest got no further than that.
-orvanth_ctest_counts() {
-    local line
-    line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -n 1)
-    [ -n "$line" ] || return 1
-    sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2 \1/' <<<"$line" |
-        { read -r total bad; echo "$((total - bad)) $bad"; }
-}
-
 # orvanth_contained SCRIPT [ARGS...]: runs the rest of SCRIPT under
-# scripts/contain.py, so that nothing it starts outlives it, unless it is so
-# already (scripts/test holds its whole run). Call it as
+# scripts/contain.py (bubblewrap), so that nothing it starts outlives it,
+# unless it is so already (scripts/test holds its whole run). Call it as
 #   orvanth_contained "$root/path/of/the/script" "$@"
 orvanth_contained() {
     [ -n "${ORVANTH_CONTAINED:-}" ] && return 0
-    command -v python3 >/dev/null || return 0
+    command -v bwrap >/dev/null || orvanth_install_packages <(echo bubblewrap) || return 1
     ORVANTH_CONTAINED=1 exec python3 "$ORVANTH_ROOT/scripts/contain.py" "$@"
 }

@@ -4,7 +4,8 @@
     serve_page.py DIR [PORT]
 
 PORT 0 (the default) takes a free one. The first line printed is the page's
-address; then the server runs until it is stopped (Ctrl+C, SIGTERM).
+address, once the server listens (so that whoever reads it can go there at
+once); then the server runs until it is stopped (Ctrl+C, SIGTERM).
 """
 import functools
 import http.server

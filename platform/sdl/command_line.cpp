@@ -24,6 +24,8 @@ namespace {
 // terminal.
 const char kUsage[] =
     "Usage: %s [--help | --version]\n"
+    "       %s [--start STATE] [--record FILE]\n"
+    "       %s --replay FILE\n"
     "An interactive, real-time 3D demonstration of one ball that flies under\n"
     "gravity and bounces on a floor grid. At start it asks whether to run\n"
     "fullscreen (1024 x 768) or in a window.\n"
@@ -48,11 +50,20 @@ const char kUsage[] =
     "Options:\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
+    "  --start STATE        start from STATE, fields joined by &, any of:\n"
+    "                       position=X,Y,Z velocity=X,Y,Z radius=R (0.01 to 2)\n"
+    "                       material=NAME (Gummi Alu Blei Platin Kork Holz)\n"
+    "                       slow=F (1 2 4 8 16); Z at least the radius\n"
+    "  --record FILE        write the run into FILE as it goes\n"
+    "  --replay FILE        play the run in FILE again and say whether it came\n"
+    "                       to the recorded state; Escape ends it early\n"
     "\n"
     "Exit status:\n"
     "  0    ended with Escape or the window's close button; --help, --version\n"
     "  1    no display, the window with its OpenGL context could not be opened,\n"
     "       or this answer could not be written\n"
+    "  2    an option's value refused, or a run file that cannot be used\n"
+    "  3    a replay that came to another state than the recorded one\n"
     "  255  the window class could not be registered\n";
 
 bool names(const char* variable) {
@@ -73,7 +84,8 @@ int sdl_driver::answerCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
         if (std::strcmp(argv[i], "--") == 0) break;
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf(kUsage, program_invocation_short_name);
+            std::printf(kUsage, program_invocation_short_name, program_invocation_short_name,
+                        program_invocation_short_name);
             return finish(stdout);
         }
         if (std::strcmp(argv[i], "--version") == 0) {

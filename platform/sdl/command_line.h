@@ -16,7 +16,8 @@ constexpr int kExitFailure = 1;
 
 // kStartProgram, or the exit status after --help or --version has been
 // answered on standard output, or after a missing display has been reported
-// on standard error. Arguments other than those two are ignored, so that a
+// on standard error. Other arguments are left to WinMain, which reads the
+// run options (--start, --record, --replay) and ignores the rest, so that a
 // launcher's own (a file or a URL) starts the program as before.
 int answerCommandLine(int argc, char** argv);
 

@@ -1,15 +1,13 @@
 // The desktop's scale, and a program that declares no DPI awareness enlarged
 // by it as Windows enlarges one: the factor, and the program's units.
 //
-// [X] the factor: GDK_SCALE, else Xft.dpi of the X resource database in
-//     whole multiples of 96, else 1, read once
+// [X] the factor: GDK_SCALE, else Xft.dpi of the X resource database over
+//     96, else 1, times GDK_DPI_SCALE, in Windows' steps of 25 %, read once
 // [X] on X11 with a factor above 1: window and client sizes, the window's
 //     state, the frame, display modes and the mouse in the program's units;
-//     the native window that many times larger (its picture blown up at the
-//     swap: scaled_framebuffer.cpp)
+//     the native window that many times larger, rounded to whole pixels (its
+//     picture blown up at the swap: scaled_framebuffer.cpp)
 // [X] a factor of 1 changes nothing
-// [ ] fractional factors: Xft.dpi 144 is 1, as GTK scales windows by whole
-//     factors only
 // [ ] Wayland: not done here, as SDL leaves a buffer not marked high-DPI at
 //     scale 1 and the compositor enlarges it
 #include "platform/sdl/desktop_scale.h"
@@ -29,10 +27,10 @@ namespace {
 constexpr double kUnitDpi = 96.0;
 
 // GDK_SCALE as GTK takes it: its leading whole number, 1 for anything less.
-bool gdkFactor(const char* text, int* value) {
+bool gdkFactor(const char* text, double* value) {
     if (text == nullptr || *text == '\0') return false;
     const long parsed = std::strtol(text, nullptr, 10);
-    *value = parsed < 1 ? 1 : parsed > kMostFactor ? kMostFactor : static_cast<int>(parsed);
+    *value = parsed < 1 ? 1.0 : parsed > kMostScale / 100 ? kMostScale / 100 : parsed;
     return true;
 }
 
@@ -55,17 +53,21 @@ double xftDpi(const char* resources) {
 
 }  // namespace
 
-int factorFrom(const char* gdkScale, const char* resources) {
-    int factor = 1;
-    if (gdkFactor(gdkScale, &factor)) return factor;
-    // GTK and GNOME scale windows by whole factors only: 144 (1.5) stays 1,
-    // with larger fonts; 192 is 2. Half a dot of slack for a value written
-    // as 191.9.
-    const double dpi = xftDpi(resources);
-    if (!(dpi > 0.0)) return 1;
-    const double whole = std::floor((dpi + 0.5) / kUnitDpi);
-    if (whole < 1.0) return 1;
-    return whole > kMostFactor ? kMostFactor : static_cast<int>(whole);
+int scaleFrom(const char* gdkScale, const char* gdkDpiScale, const char* resources) {
+    double factor = 1.0;
+    if (!gdkFactor(gdkScale, &factor)) {
+        const double dpi = xftDpi(resources);
+        if (dpi > 0.0) factor = dpi / kUnitDpi;
+    }
+    if (gdkDpiScale != nullptr && *gdkDpiScale != '\0') {
+        const double text = std::strtod(gdkDpiScale, nullptr);
+        if (text > 0.0) factor *= text;
+    }
+    // Down to Windows' step, with half a percent of slack for 191.9 written
+    // for 192: 110 dpi stays 100 %, where the picture would only blur.
+    const double steps = std::floor((factor * 100.0 + 0.5) / kScaleStep);
+    if (!(steps * kScaleStep >= 100.0)) return 100;
+    return steps * kScaleStep > kMostScale ? kMostScale : static_cast<int>(steps) * kScaleStep;
 }
 
 }  // namespace desktop_scale
@@ -74,22 +76,30 @@ namespace sdl_driver {
 
 int desktopScale() {
     ScaleState& scale = state().scale;
-    if (scale.factor == 0) {
+    if (scale.percent == 0) {
         // SDL's video runs on X11 whenever an X server answers (driver.cpp),
         // so the server's resources are the desktop's before SDL starts.
         Display* display = xDisplay();
-        scale.factor = display == nullptr ? 1
-                                          : desktop_scale::factorFrom(
-                                                SDL_getenv("GDK_SCALE"),
-                                                XResourceManagerString(display));
+        scale.percent = display == nullptr ? 100
+                                           : desktop_scale::scaleFrom(
+                                                 SDL_getenv("GDK_SCALE"),
+                                                 SDL_getenv("GDK_DPI_SCALE"),
+                                                 XResourceManagerString(display));
     }
-    return scale.factor;
+    return scale.percent;
 }
 
 int toUnits(int devicePixels) {
-    const int factor = desktopScale();
+    const long long scaled = 100LL * devicePixels;
+    const int percent = desktopScale();
     // Towards minus infinity, so that a point left of the client stays left of it.
-    return devicePixels >= 0 ? devicePixels / factor : -((factor - 1 - devicePixels) / factor);
+    return static_cast<int>(scaled >= 0 ? scaled / percent : -((percent - 1 - scaled) / percent));
+}
+
+int toDevice(int units) {
+    // To the nearest pixel, halves away from zero: 1024 units at 125 % are 1280.
+    const long long scaled = static_cast<long long>(units) * desktopScale();
+    return static_cast<int>(scaled >= 0 ? (scaled + 50) / 100 : -((50 - scaled) / 100));
 }
 
 void clientSizeInUnits(SDL_Window* window, int* width, int* height) {
@@ -99,19 +109,18 @@ void clientSizeInUnits(SDL_Window* window, int* width, int* height) {
 }
 
 window_frame::Frame frameInUnits(DWORD style) {
-    const int factor = desktopScale();
+    const int percent = desktopScale();
     window_frame::Frame frame = frameOfWindow(style);
-    if (factor == 1 || !windowManagerRuns()) return frame;
+    if (percent == 100 || !windowManagerRuns()) return frame;
     // The manager draws its frame in device pixels; a part of a unit is a
     // whole one, so that the client never reaches past the frame asked for.
     for (int* side : {&frame.left, &frame.top, &frame.right, &frame.bottom}) {
-        *side = (*side + factor - 1) / factor;
+        *side = (*side * 100 + percent - 1) / percent;
     }
     return frame;
 }
 
 ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int height) {
-    const int factor = desktopScale();
     ClientPlacement placement = {};
     if (windowManagerRuns()) {
         // The manager places its frame and keeps it in its work area, in
@@ -121,26 +130,26 @@ ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int heig
         // still fits where the outer rectangle does.
         const window_frame::Frame device = frameOfWindow(style);
         const window_frame::Frame units = frameInUnits(style);
-        placement = placeFramedWindow(style, x * factor, y * factor, width * factor,
-                                      height * factor);
+        placement = placeFramedWindow(style, toDevice(x), toDevice(y), toDevice(width),
+                                      toDevice(height));
         const int deviceWidth = device.left + device.right;
         const int deviceHeight = device.top + device.bottom;
         const int unitsWidth = units.left + units.right;
         const int unitsHeight = units.top + units.bottom;
-        placement.width = (toUnits(placement.width + deviceWidth) - unitsWidth) * factor;
-        placement.height = (toUnits(placement.height + deviceHeight) - unitsHeight) * factor;
+        placement.width = toDevice(toUnits(placement.width + deviceWidth) - unitsWidth);
+        placement.height = toDevice(toUnits(placement.height + deviceHeight) - unitsHeight);
     } else {
         // Windows' frame is in the program's units, and all of it enlarged.
         placement = placeFramedWindow(style, x, y, width, height);
-        placement.x *= factor;
-        placement.y *= factor;
-        placement.width *= factor;
-        placement.height *= factor;
+        placement.x = toDevice(placement.x);
+        placement.y = toDevice(placement.y);
+        placement.width = toDevice(placement.width);
+        placement.height = toDevice(placement.height);
     }
-    placement.width = toUnits(placement.width) * factor;
-    placement.height = toUnits(placement.height) * factor;
-    if (placement.width < factor) placement.width = factor;
-    if (placement.height < factor) placement.height = factor;
+    placement.width = toDevice(toUnits(placement.width));
+    placement.height = toDevice(toUnits(placement.height));
+    if (placement.width < toDevice(1)) placement.width = toDevice(1);
+    if (placement.height < toDevice(1)) placement.height = toDevice(1);
     return placement;
 }
 

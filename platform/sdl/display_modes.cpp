@@ -109,9 +109,9 @@ LONG sdl_driver::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
     }
     // Fields the record does not name keep the desktop's values. A program
     // on a scaled desktop asks in its units, and is told of modes in them.
-    const int factor = sdl_driver::desktopScale();
-    const int width = (mode->fields & DM_PELSWIDTH) ? mode->width * factor : desktop.w;
-    const int height = (mode->fields & DM_PELSHEIGHT) ? mode->height * factor : desktop.h;
+    const int width = (mode->fields & DM_PELSWIDTH) ? sdl_driver::toDevice(mode->width) : desktop.w;
+    const int height =
+        (mode->fields & DM_PELSHEIGHT) ? sdl_driver::toDevice(mode->height) : desktop.h;
     const bool checkDepth = (mode->fields & DM_BITSPERPEL) != 0;
     const bool checkRate = (mode->fields & DM_DISPLAYFREQUENCY) != 0;
 

@@ -182,10 +182,11 @@ LONG switchDisplayMode(win32_core::DisplayModeRequest* mode);
 struct FramebufferCalls;
 
 struct ScaleState {
-    // The desktop's whole scale on X11, read once; 0 until then. Windows
-    // enlarges a program that does not declare itself DPI-aware by it, and
-    // so does the driver: the program's units are this many device pixels.
-    int factor;
+    // The desktop's scale on X11 in percent, read once; 0 until then.
+    // Windows enlarges a program that does not declare itself DPI-aware by
+    // it, and so does the driver: a unit of the program is percent / 100
+    // device pixels.
+    int percent;
     // scaled_framebuffer.cpp
     bool framebufferCallsTried;
     const FramebufferCalls* framebufferCalls;  // null: none to be had
@@ -203,11 +204,13 @@ struct ScaledFramebuffer {
     int height;
 };
 
-// The desktop's factor; 1 where the driver does not scale (not on X11, where
-// the compositor scales a buffer not marked as high-DPI by itself).
+// The desktop's scale in percent; 100 where the driver does not scale (not on
+// X11, where the compositor scales a buffer not marked as high-DPI by itself).
 int desktopScale();
-// A device coordinate or size in the program's units.
+// A device coordinate or size in the program's units, rounded down.
 int toUnits(int devicePixels);
+// A coordinate or size in the program's units in device pixels, rounded.
+int toDevice(int units);
 // The window's client size in the program's units.
 void clientSizeInUnits(SDL_Window* window, int* width, int* height);
 // The frame AdjustWindowRectEx and CreateWindowExA take, in the program's units.

@@ -27,9 +27,15 @@ void noteWindowState(WindowRecord* window, sdl_driver::NativeWindow* native) {
     // Hidden by the program itself, a window has no state to tell (SDL calls
     // an unmap a minimise).
     if (!now.iconic && !native->shown) return;
+    // What the program was told last, before the core hears the news.
+    const bool unmaximised = !now.iconic && window->maximised && !now.maximised;
     win32_core::WindowStateReport report = {now.iconic, now.maximised, 0, 0};
     sdl_driver::clientSizeInUnits(native->sdlWindow, &report.width, &report.height);
     win32_core::windowStateInput(window, report);
+    // A manager restores the size it kept, which may have been taken while
+    // the window was too large for its frame: the restored frame is fitted
+    // into the work area as the first one was.
+    if (unmaximised) sdl_driver::fitFrameIntoWorkArea(window);
 }
 
 void translateWindowEvent(const SDL_WindowEvent& event) {

@@ -153,6 +153,10 @@ void fitFrameIntoWorkArea(WindowRecord* window) {
         return;
     }
     if (runningManager(display) == 0) return;
+    // A maximised window wears the manager's maximised frame (xfwm4 drops
+    // its borders then): no frame for later windows, and the manager's
+    // business to place.
+    if (xWindowStateOf(native->xWindow).maximised) return;
     const Window client = static_cast<Window>(native->xWindow);
     Window top = 0;
     DrawnFrame drawn = {};

@@ -1,5 +1,6 @@
 // The picture of a window on a scaled desktop: drawn offscreen in the
-// program's units and blown up by pixel doubling at the swap.
+// program's units and blown up at the swap: pixels doubled for a whole
+// factor, smoothed (linear) between whole factors.
 //
 // [X] glReadPixels before the swap reads the program's own picture
 // [X] a factor of 1 changes nothing: no offscreen picture at all
@@ -147,7 +148,7 @@ bool useFramebuffer(NativeWindow* native, void* context) {
 namespace sdl_driver {
 
 void bindScaledFramebuffer(WindowRecord* window, void* context) {
-    if (desktopScale() == 1) return;
+    if (desktopScale() == 100) return;
     // Without its picture the program draws straight into the window,
     // unenlarged.
     if (!useFramebuffer(nativeOf(window), context) && framebufferCalls() != nullptr) {
@@ -160,13 +161,12 @@ bool presentScaled(WindowRecord* window) {
     const ScaledFramebuffer& scaled = native->scaled;
     void* context = win32_core::currentGlContext();
     const FramebufferCalls* gl =
-        desktopScale() == 1 || scaled.context != context ? nullptr : framebufferCalls();
+        desktopScale() == 100 || scaled.context != context ? nullptr : framebufferCalls();
     GLint drawn = 0;
     if (gl != nullptr) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawn);
     if (gl == nullptr || drawn == 0 || static_cast<GLuint>(drawn) != scaled.framebuffer) {
         return false;
     }
-    const int factor = desktopScale();
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(native->sdlWindow, &width, &height);
@@ -175,8 +175,8 @@ bool presentScaled(WindowRecord* window) {
     // test is put back after it.
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     if (scissor) glDisable(GL_SCISSOR_TEST);
-    const int shownWidth = scaled.width * factor;
-    const int shownHeight = scaled.height * factor;
+    const int shownWidth = toDevice(scaled.width);
+    const int shownHeight = toDevice(scaled.height);
     if (shownWidth < width || shownHeight < height) {
         // A manager gave a size that is no whole number of units: the strip
         // left over is black, as the picture would end there.
@@ -187,8 +187,11 @@ bool presentScaled(WindowRecord* window) {
         glClearColor(clear[0], clear[1], clear[2], clear[3]);
     }
     // The picture's top at the window's top, as the client's origin is there.
+    // Whole factors double pixels, sharp; between them every pixel would
+    // be one or two wide, so the picture is smoothed as Windows smooths it.
+    const GLenum filter = desktopScale() % 100 == 0 ? GL_NEAREST : GL_LINEAR;
     gl->blitFramebuffer(0, 0, scaled.width, scaled.height, 0, height - shownHeight, shownWidth,
-                        height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                        height, GL_COLOR_BUFFER_BIT, filter);
     if (scissor) glEnable(GL_SCISSOR_TEST);
     SDL_GL_SwapWindow(native->sdlWindow);
     // The next frame is drawn in units again, of the size the window has now.

@@ -91,21 +91,21 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     // A fullscreen popup covers the display whatever it asked for; any other
     // window's client area lies inside the asked rectangle, within its frame.
     ClientPlacement client = {};
-    const int factor = desktopScale();
     if (fullscreen) {
         // SDL's fullscreen goes to the display the window lies on: it is
         // placed at that display's corner too.
         SDL_Rect bounds = {0, 0, mode->w, mode->h};
         SDL_GetDisplayBounds(display, &bounds);
         client = ClientPlacement{bounds.x, bounds.y, mode->w, mode->h};
-    } else if (factor > 1) {
+    } else if (desktopScale() != 100) {
         client = placeScaledWindow(style, request.x, request.y, request.width, request.height);
     } else {
         client = placeFramedWindow(style, request.x, request.y, request.width, request.height);
     }
     const bool maximiseOnShow = !fullscreen && !state().videoOnX11 &&
                                 (flags & SDL_WINDOW_RESIZABLE) != 0 &&
-                                outerLargerThanDisplay(request.width * factor, request.height * factor);
+                                outerLargerThanDisplay(toDevice(request.width),
+                                                       toDevice(request.height));
 
     setGlWindowAttributes();
     SDL_Window* sdlWindow =

@@ -17,6 +17,7 @@
 
 #include "platform/webgl_gl/fixed_function.h"
 #include "platform/web/driver.h"
+#include "platform/web/page_hooks.h"
 
 namespace {
 
@@ -143,10 +144,11 @@ void deleteGlContext(void* context) {
     delete going;
 }
 
-bool swapBuffers(WindowRecord*) {
+bool swapBuffers(WindowRecord* window) {
     web_gl::Context* context = web_gl::currentContext();
     if (context == nullptr) return false;
     web_gl::frameShown(context->gl);
+    showDrawnText(window);
     // Frames go on while the context is lost; the first after it is back
     // finds the program's GL as it was.
     if (emscripten_is_webgl_context_lost(context->webgl)) {

@@ -15,10 +15,15 @@
 // is not in it, is written once to the console's error stream with its name
 // (reportUnsupported) and otherwise ignored. GL 1.1 calls that the subset
 // does not define at all fail the link instead; those that are WebGL calls
-// too (glScissor, glBlendFunc, glColorMask, ...) reach WebGL as they are.
+// too (glScissor, glBlendFunc, ...) reach WebGL as they are, at once. Draws
+// wait for a flush (gl_renderer.cpp), so such a call would come before draws
+// made ahead of it: the ones that matter without a capability the subset
+// never enables (glColorMask) are the subset's own, and flush first.
 //
-// The files: gl_state.cpp (capabilities, light, material, the small state
-// calls, reporting), gl_matrices.cpp (matrix stacks), gl_vertices.cpp
+// The files: gl_state.cpp (the current context, capabilities, light,
+// material, the small state calls, queries), gl_passthrough.cpp (the calls
+// that go straight to WebGL), gl_errors.cpp (reports and GL errors),
+// gl_matrices.cpp (matrix stacks), gl_vertices.cpp
 // (glBegin/glEnd and the vertex attributes, the polygons' triangles and
 // edges), gl_lists.cpp (display lists), gl_renderer.cpp (the WebGL program,
 // buffers and draws), glu.cpp.
@@ -129,15 +134,53 @@ struct DisplayList {
     GLuint indexBuffer;
 };
 
+// Where vertices sent through the frame's upload are: a buffer of the
+// renderer's pool (`arena`, -1: none), from a byte offset. Compact vertices
+// are positions alone; their normal and colour are the same for all.
+struct VertexPlace {
+    int arena = -1;
+    std::uint32_t offset;
+    std::uint32_t count;
+    bool compact;
+    float normal[3];
+};
+
 // An immediate-mode batch of the previous frames, by its place in the
 // frame: a steady frame draws the same batches in the same order, so that
-// a batch that equals the one drawn at its place before is drawn from the
-// buffers it already has, and only a changed one is sent again.
+// a batch that equals the one drawn at its place before is drawn from where
+// its vertices already are, and only a changed one is sent again.
 struct StreamSlot {
-    GLuint vertexBuffer;
-    GLuint indexBuffer;
     std::vector<Vertex> vertices;
-    std::vector<std::uint16_t> indices;
+    VertexPlace place;
+};
+
+// One of the buffers that the changed vertices of a flush go to, in one
+// upload; `users` counts the slots and strings whose vertices are in it,
+// and a buffer is written again only when none are.
+struct Arena {
+    GLuint buffer;
+    std::uint32_t capacity;  // bytes WebGL holds for it
+    int users;
+    std::uint64_t lastDrawn;  // the flush that last drew from it (Renderer::flushes)
+};
+
+// A draw as it will reach WebGL at the next flush (flushDraws), with the
+// state it was made with.
+struct PendingDraw {
+    GLenum primitive;  // WebGL's
+    GLuint vertexBuffer;
+    std::uint32_t vertexOffset;  // in bytes
+    bool compact;
+    GLuint indexBuffer;  // 0: drawn from the vertices in order
+    std::uint32_t first;  // the first vertex, or the byte offset of the first index
+    std::uint32_t count;
+    bool ownNormals;
+    bool ownColours;
+    float normal[3];
+    float colour[4];
+    float modelView[16];
+    float projection[16];
+    float values[52];  // the shader's uValues
 };
 
 // A string of glCallLists gathered into one batch: the polygons of all its
@@ -150,6 +193,9 @@ struct PlayedString {
     std::uint32_t generation;  // of the lists, when gathered
     std::uint64_t lastUse;
     bool playable;
+    // Triangles alone are kept in the frame's arenas (`place`), the rest in
+    // buffers of their own (`merged`).
+    VertexPlace place;
     DisplayList merged;
     Matrix advance;
     bool setsNormal;
@@ -183,11 +229,28 @@ struct Renderer {
     GLint uniformValues;  // vec4 array: the lighting and point state
     UniformCache cache;
     GLuint boundVertexBuffer;
+    std::uint32_t boundVertexOffset;
+    bool boundCompact;
     GLuint boundIndexBuffer;
     std::vector<StreamSlot> slots;
     std::size_t nextSlot;  // the place in this frame of the next immediate batch
     std::vector<PlayedString> strings;
     std::uint64_t uses;
+    // The draws since the last flush, and the vertices they send.
+    std::vector<PendingDraw> pending;
+    std::vector<std::uint8_t> staging;
+    std::vector<Arena> arenas;
+    int stagingArena;  // the arena the staged vertices go to, -1: none chosen yet
+    std::uint64_t flushes;  // counted, to tell the draws of this flush from the earlier
+    // The index lists of immediate polygons, the same for every batch of a
+    // mode up to `patternCapacity` vertices: one buffer, sent when it grows.
+    GLuint patternBuffer;
+    std::uint32_t patternCapacity;
+    std::uint32_t patternOffset[10];  // bytes: fill and edges of five modes
+    // Reused by gathered strings, so that gathering allocates nothing.
+    std::vector<Vertex> scratchVertices;
+    std::vector<std::uint16_t> scratchFill;
+    std::vector<std::uint16_t> scratchEdges;
 };
 
 // The fixed-function state of one context.
@@ -281,8 +344,10 @@ void setError(GLenum error);
 Matrix& currentMatrix(FixedState& gl);
 void multiplyCurrent(FixedState& gl, const Matrix& m);
 
-// gl_renderer.cpp: draws the vertices and indices of one batch with the state
-// of now; `vertexBuffer` 0 streams them from `vertices` and `indices`.
+// gl_renderer.cpp. Draws are kept until a flush (flushDraws), which sends
+// the vertices they changed in one upload and then makes the draws in order:
+// every call that reaches WebGL otherwise (clears, state, reads, buffers
+// deleted, the swap, another context made current) flushes first.
 bool prepareRenderer(FixedState& gl);
 void releaseRenderer(FixedState& gl);
 // The browser took the WebGL context away: nothing is drawn or sent until
@@ -290,9 +355,17 @@ void releaseRenderer(FixedState& gl);
 // buffers of every list and WebGL's own state anew from what the state keeps.
 void loseRenderer(FixedState& gl);
 bool rebuildRenderer(FixedState& gl);
-void drawBatch(FixedState& gl, const Batch& batch, const Vertex* vertices,
-               const std::uint16_t* indices, std::size_t indexCount, GLuint vertexBuffer,
-               GLuint indexBuffer);
+void flushDraws(FixedState& gl);
+// One batch of a compiled list, from the list's buffers.
+void drawBatch(FixedState& gl, const Batch& batch, GLuint vertexBuffer, GLuint indexBuffer);
+// One glBegin/glEnd outside a list: `mode` and its vertices.
+void drawImmediate(FixedState& gl, GLenum mode, const std::vector<Vertex>& vertices);
+// Puts a gathered string's triangles (in order, three by three) where the
+// next flush sends them; false when the renderer cannot (not ready).
+bool placeString(FixedState& gl, PlayedString& string, const std::vector<Vertex>& triangles);
+void drawPlacedString(FixedState& gl, const PlayedString& string);
+// Lets go of what a string holds: its arena's use, or its own buffers.
+void releaseString(FixedState& gl, PlayedString& string);
 void uploadList(FixedState& gl, DisplayList& list);
 void deleteListBuffers(DisplayList& list);
 // The frame has been shown: the next immediate batch is the first of a frame.

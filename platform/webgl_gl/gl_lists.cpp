@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/webgl_gl/drawn_text.h"
 #include "platform/webgl_gl/fixed_function.h"
 
 namespace web_gl {
@@ -51,8 +52,7 @@ void runCommand(FixedState& gl, DisplayList& list, const ListCommand& command) {
         case ListOp::kPopMatrix: glPopMatrix(); return;
         case ListOp::kDraw: {
             const Batch& batch = list.batches[command.index];
-            drawBatch(gl, batch, list.vertices.data(), list.indices.data(), list.indices.size(),
-                      list.vertexBuffer, list.indexBuffer);
+            drawBatch(gl, batch, list.vertexBuffer, list.indexBuffer);
             return;
         }
         case ListOp::kCallList: runList(gl, command.index); return;
@@ -100,8 +100,10 @@ constexpr std::size_t kMaxStrings = 48;
 // the one the lists set turned with it.
 struct Gathering {
     PlayedString& string;
-    std::vector<std::uint16_t> fill;
-    std::vector<std::uint16_t> edges;
+    std::vector<Vertex>& vertices;
+    std::vector<std::uint16_t>& fill;
+    std::vector<std::uint16_t>& edges;
+    bool onlyTriangles;  // every batch GL_TRIANGLES: the fill is the vertices in order
 };
 
 bool affine(const Matrix& m) {
@@ -124,12 +126,17 @@ bool gatherBatch(Gathering& g, const DisplayList& list, const Batch& batch) {
     PlayedString& string = g.string;
     if (!isPolygon(batch.mode) || batch.ownColours) return false;
     if (!batch.ownNormals && !string.setsNormal) return false;
-    std::vector<Vertex>& vertices = string.merged.vertices;
-    if (vertices.size() + batch.vertexCount > 0xFFFF) return false;
+    std::vector<Vertex>& vertices = g.vertices;
+    // Vertices past the last whole triangle are never drawn: leaving them
+    // out keeps the fill of triangles the vertices in order.
+    const bool triangles = batch.mode == GL_TRIANGLES;
+    const std::uint32_t count = triangles ? batch.vertexCount / 3 * 3 : batch.vertexCount;
+    g.onlyTriangles = g.onlyTriangles && triangles;
+    if (vertices.size() + count > 0xFFFF) return false;
     float normals[9];
     normalMatrix(string.advance, normals);
     const std::uint32_t base = static_cast<std::uint32_t>(vertices.size());
-    for (std::uint32_t i = 0; i < batch.vertexCount; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         Vertex v = list.vertices[batch.firstVertex + i];
         const float position[3] = {v.position[0], v.position[1], v.position[2]};
         transform(string.advance, position, v.position);
@@ -182,7 +189,12 @@ bool gatherList(FixedState& gl, Gathering& g, GLuint name, int depth) {
 void gatherString(FixedState& gl, PlayedString& string) {
     string.advance = identity();
     string.setsNormal = false;
-    Gathering g{string, {}, {}};
+    string.place.arena = -1;
+    Renderer& r = gl.renderer;
+    r.scratchVertices.clear();
+    r.scratchFill.clear();
+    r.scratchEdges.clear();
+    Gathering g{string, r.scratchVertices, r.scratchFill, r.scratchEdges, true};
     string.playable = true;
     for (GLuint name : string.names) {
         if (!gatherList(gl, g, name, 0)) {
@@ -190,21 +202,21 @@ void gatherString(FixedState& gl, PlayedString& string) {
             break;
         }
     }
+    if (!string.playable || g.vertices.empty()) return;
+    // Triangles go with the frame's other changed vertices, in one upload.
+    if (g.onlyTriangles && placeString(gl, string, g.vertices)) return;
     DisplayList& merged = string.merged;
-    if (!string.playable || merged.vertices.empty()) {
-        merged.vertices.clear();
-        return;
-    }
     Batch batch = {};
     batch.mode = GL_TRIANGLES;
-    batch.vertexCount = static_cast<std::uint32_t>(merged.vertices.size());
+    batch.vertexCount = static_cast<std::uint32_t>(g.vertices.size());
     batch.fillCount = static_cast<std::uint32_t>(g.fill.size());
     batch.firstEdge = batch.fillCount;
     batch.edgeCount = static_cast<std::uint32_t>(g.edges.size());
     batch.ownNormals = true;
     batch.ownColours = false;
     merged.batches.push_back(batch);
-    merged.indices = std::move(g.fill);
+    merged.vertices = g.vertices;
+    merged.indices = g.fill;
     merged.indices.insert(merged.indices.end(), g.edges.begin(), g.edges.end());
     uploadList(gl, merged);
 }
@@ -225,7 +237,7 @@ PlayedString& stringFor(FixedState& gl, const std::vector<GLuint>& names) {
         oldest = &strings.back();
     }
     PlayedString& string = *oldest;
-    deleteListBuffers(string.merged);
+    releaseString(gl, string);
     string = PlayedString{};
     string.names = names;
     string.generation = gl.listGeneration;
@@ -275,7 +287,7 @@ void recordBatch(FixedState& gl, const Batch& given, const std::vector<Vertex>& 
 void deleteAllLists(FixedState& gl) {
     for (DisplayList& list : gl.lists) clearList(list);
     gl.lists.clear();
-    for (PlayedString& string : gl.renderer.strings) deleteListBuffers(string.merged);
+    for (PlayedString& string : gl.renderer.strings) releaseString(gl, string);
     gl.renderer.strings.clear();
     ++gl.listGeneration;
 }
@@ -290,10 +302,10 @@ void callString(FixedState& gl, const std::vector<GLuint>& names) {
         for (GLuint name : names) runList(gl, name);
         return;
     }
-    if (!string.merged.batches.empty()) {
-        const DisplayList& merged = string.merged;
-        drawBatch(gl, merged.batches[0], merged.vertices.data(), merged.indices.data(),
-                  merged.indices.size(), merged.vertexBuffer, merged.indexBuffer);
+    if (string.place.arena >= 0) {
+        drawPlacedString(gl, string);
+    } else if (!string.merged.batches.empty()) {
+        drawBatch(gl, string.merged.batches[0], string.merged.vertexBuffer, string.merged.indexBuffer);
     }
     multiplyCurrent(gl, string.advance);
     if (string.setsNormal) std::memcpy(gl.normal, string.normal, sizeof gl.normal);
@@ -400,6 +412,10 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
                 return web_gl::setError(GL_INVALID_ENUM);
         }
         names.push_back(gl->listBase + offset);
+    }
+    if (type == GL_UNSIGNED_BYTE && !web_gl::compilingList(*gl)) {
+        web_gl::noteDrawnString(static_cast<const GLubyte*>(lists), n,
+                                gl->modelView[gl->modelViewTop].m[13]);
     }
     web_gl::callString(*gl, names);
 }

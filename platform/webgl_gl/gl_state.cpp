@@ -1,6 +1,7 @@
-// The GL subset's state calls: capabilities, the light and the materials,
-// polygon mode, point size, the attribute stack, the calls that go straight
-// to WebGL, the queries, and the report of what the subset does not have.
+// The GL subset's state: the current context, capabilities, the light and
+// the materials, polygon mode, point size, the attribute stack and the
+// queries. The calls that go straight to WebGL are in gl_passthrough.cpp,
+// the reports and errors in gl_errors.cpp.
 //
 // [X] glEnable/glDisable/glIsEnabled: GL_DEPTH_TEST, GL_LIGHTING,
 //     GL_LIGHT0-7, GL_COLOR_MATERIAL, GL_NORMALIZE, GL_CULL_FACE
@@ -13,21 +14,14 @@
 //     specular, emission, shininess, ambient-and-diffuse; glColorMaterial
 //     for ambient, diffuse or both
 // [X] glShadeModel(GL_SMOOTH), glPolygonMode GL_FILL and GL_LINE (the same
-//     for front and back faces), glPointSize, glLineWidth, glHint (a hint)
+//     for front and back faces), glPointSize, glHint (a hint)
 // [X] glPushAttrib/glPopAttrib with GL_LIST_BIT
-// [X] glClear, glClearColor, glClearDepth, glDepthFunc, glDepthMask,
-//     glViewport, glCullFace, glFrontFace, glFlush, glFinish, glReadPixels
-//     (GL_RGBA, GL_UNSIGNED_BYTE): WebGL's own
-// [X] glGetError, glGetString, glGetFloatv/glGetIntegerv for the matrices,
-//     the viewport and the list base
+// [X] glGetString, glGetFloatv/glGetIntegerv for the matrices, the
+//     viewport and the list base
 // [ ] spot lights, two-sided lighting, a local viewer, several lights at
 //     once, GL_FLAT shading, GL_POINT polygon mode, fog, textures, blending
 //     through this subset, the other attribute bits
-#include <cstdio>
 #include <cstring>
-#include <set>
-#include <string>
-#include <utility>
 
 #include "platform/webgl_gl/fixed_function.h"
 #include "platform/webgl_gl/webgl.h"
@@ -41,44 +35,6 @@ void copy4(float* to, float a, float b, float c, float d) {
     to[1] = b;
     to[2] = c;
     to[3] = d;
-}
-
-// GL's names for the values that come up; any other is shown in hex.
-const char* enumName(GLenum value) {
-    switch (value) {
-        case GL_FOG: return "GL_FOG";
-        case GL_TEXTURE_2D: return "GL_TEXTURE_2D";
-        case GL_BLEND: return "GL_BLEND";
-        case GL_ALPHA_TEST: return "GL_ALPHA_TEST";
-        case GL_STENCIL_TEST: return "GL_STENCIL_TEST";
-        case GL_LINE_SMOOTH: return "GL_LINE_SMOOTH";
-        case GL_POINT_SMOOTH: return "GL_POINT_SMOOTH";
-        case GL_POLYGON_SMOOTH: return "GL_POLYGON_SMOOTH";
-        case GL_SCISSOR_TEST: return "GL_SCISSOR_TEST";
-        case GL_FLAT: return "GL_FLAT";
-        case GL_POINT: return "GL_POINT";
-        case GL_SPOT_DIRECTION: return "GL_SPOT_DIRECTION";
-        case GL_SPOT_CUTOFF: return "GL_SPOT_CUTOFF";
-        case GL_SPOT_EXPONENT: return "GL_SPOT_EXPONENT";
-        case GL_COMPILE_AND_EXECUTE: return "GL_COMPILE_AND_EXECUTE";
-        case GL_TEXTURE: return "GL_TEXTURE";
-        case GL_BACK: return "GL_BACK";
-        case GL_SPECULAR: return "GL_SPECULAR";
-        case GL_EMISSION: return "GL_EMISSION";
-        case GL_CURRENT_BIT: return "GL_CURRENT_BIT";
-        case GL_ENABLE_BIT: return "GL_ENABLE_BIT";
-        case GL_LIGHTING_BIT: return "GL_LIGHTING_BIT";
-        case GL_POLYGON_BIT: return "GL_POLYGON_BIT";
-        case GL_TRANSFORM_BIT: return "GL_TRANSFORM_BIT";
-        case GL_LIGHT_MODEL_TWO_SIDE: return "GL_LIGHT_MODEL_TWO_SIDE";
-        case GL_LIGHT_MODEL_LOCAL_VIEWER: return "GL_LIGHT_MODEL_LOCAL_VIEWER";
-        default: return nullptr;
-    }
-}
-
-std::set<std::pair<std::string, std::string>>& reported() {
-    static std::set<std::pair<std::string, std::string>> seen;
-    return seen;
 }
 
 Light* lightOf(GLenum light, const char* call) {
@@ -103,10 +59,12 @@ bool setCapability(FixedState& gl, GLenum cap, bool on) {
     }
     switch (cap) {
         case GL_DEPTH_TEST:
+            flushDraws(gl);
             gl.depthTest = on;
             if (on) emscripten_glEnable(cap); else emscripten_glDisable(cap);
             return true;
         case GL_CULL_FACE:
+            flushDraws(gl);
             gl.cullFace = on;
             if (on) emscripten_glEnable(cap); else emscripten_glDisable(cap);
             return true;
@@ -145,6 +103,11 @@ Context* currentOne = nullptr;
 }  // namespace
 
 void makeCurrent(Context* context) {
+    if (currentOne != nullptr && currentOne != context && !currentOne->gl.renderer.pending.empty()) {
+        // What the context drew so far reaches its own WebGL context.
+        emscripten_webgl_make_context_current(currentOne->webgl);
+        flushDraws(currentOne->gl);
+    }
     currentOne = context;
     emscripten_webgl_make_context_current(context != nullptr ? context->webgl : 0);
 }
@@ -152,11 +115,6 @@ void makeCurrent(Context* context) {
 Context* currentContext() { return currentOne; }
 
 FixedState* current() { return currentOne != nullptr ? &currentOne->gl : nullptr; }
-
-void reportFailure(const char* call, const char* cause) {
-    std::fprintf(stderr, "orvanth: %s: %s\n", call, cause);
-    std::fflush(stderr);
-}
 
 void initialiseState(FixedState& gl) {
     gl.matrixMode = GL_MODELVIEW;
@@ -210,31 +168,6 @@ void initialiseState(FixedState& gl) {
     gl.callDepth = 0;
     gl.attribTop = 0;
     gl.error = GL_NO_ERROR;
-}
-
-void reportUnsupported(const char* call, const char* what, GLenum value) {
-    char shown[64];
-    const char* name = enumName(value);
-    if (name != nullptr) {
-        std::snprintf(shown, sizeof shown, "%s", name);
-    } else {
-        std::snprintf(shown, sizeof shown, "0x%04X", static_cast<unsigned>(value));
-    }
-    std::string key = std::string(what) + " " + shown;
-    if (!reported().insert({call, key}).second) return;
-    char cause[160];
-    std::snprintf(cause, sizeof cause, "%s %s is not in this GL subset", what, shown);
-    reportFailure(call, cause);
-}
-
-void reportUnsupportedCall(const char* call) {
-    if (!reported().insert({call, ""}).second) return;
-    reportFailure(call, "this call is not in this GL subset");
-}
-
-void setError(GLenum error) {
-    FixedState* gl = current();
-    if (gl != nullptr && gl->error == GL_NO_ERROR) gl->error = error;
 }
 
 void trackColour(FixedState& gl) {
@@ -386,13 +319,6 @@ void glPointSize(GLfloat size) {
     gl->pointSize = size;
 }
 
-void glLineWidth(GLfloat width) {
-    FixedState* gl = web_gl::current();
-    if (gl == nullptr) return;
-    gl->lineWidth = width;
-    emscripten_glLineWidth(width);
-}
-
 void glHint(GLenum target, GLenum mode) {
     // Only a hint: WebGL interpolates in perspective, the nicest there is.
     (void)target;
@@ -415,83 +341,6 @@ void glPopAttrib() {
     if (gl->attribTop == 0) return web_gl::setError(GL_STACK_UNDERFLOW);
     const web_gl::AttribFrame& frame = gl->attribStack[--gl->attribTop];
     if (frame.mask & GL_LIST_BIT) gl->listBase = frame.listBase;
-}
-
-void glClear(GLbitfield mask) {
-    if (web_gl::current() != nullptr) emscripten_glClear(mask);
-}
-void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
-    FixedState* gl = web_gl::current();
-    if (gl == nullptr) return;
-    const float colour[4] = {r, g, b, a};
-    std::memcpy(gl->clearColour, colour, sizeof colour);
-    emscripten_glClearColor(r, g, b, a);
-}
-void glClearDepth(GLclampd depth) {
-    FixedState* gl = web_gl::current();
-    if (gl == nullptr) return;
-    gl->clearDepth = static_cast<float>(depth);
-    emscripten_glClearDepthf(gl->clearDepth);
-}
-void glDepthFunc(GLenum func) {
-    FixedState* gl = web_gl::current();
-    if (gl == nullptr) return;
-    gl->depthFunc = func;
-    emscripten_glDepthFunc(func);
-}
-void glDepthMask(GLboolean flag) {
-    FixedState* gl = web_gl::current();
-    if (gl == nullptr) return;
-    gl->depthMask = flag != GL_FALSE;
-    emscripten_glDepthMask(flag);
-}
-void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-    // Size messages can come before a context exists (a popup learns its
-    // size inside CreateWindowExA); GL then has nothing to set.
-    FixedState* gl = web_gl::current();
-    if (gl == nullptr) return;
-    emscripten_glViewport(x, y, width, height);
-    gl->viewport[0] = x;
-    gl->viewport[1] = y;
-    gl->viewport[2] = width;
-    gl->viewport[3] = height;
-}
-void glCullFace(GLenum mode) {
-    FixedState* gl = web_gl::current();
-    if (gl == nullptr) return;
-    gl->cullFaceMode = mode;
-    emscripten_glCullFace(mode);
-}
-void glFrontFace(GLenum mode) {
-    FixedState* gl = web_gl::current();
-    if (gl == nullptr) return;
-    gl->frontFace = mode;
-    emscripten_glFrontFace(mode);
-}
-void glFlush() {
-    if (web_gl::current() != nullptr) emscripten_glFlush();
-}
-void glFinish() {
-    if (web_gl::current() != nullptr) emscripten_glFinish();
-}
-
-void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                  GLvoid* pixels) {
-    if (format != GL_RGBA || type != GL_UNSIGNED_BYTE) {
-        web_gl::reportUnsupported("glReadPixels", "format", format);
-        return;
-    }
-    if (web_gl::current() == nullptr) return;
-    emscripten_glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    emscripten_glReadPixels(x, y, width, height, format, type, pixels);
-}
-
-GLenum glGetError() {
-    FixedState* gl = web_gl::current();
-    if (gl == nullptr) return GL_INVALID_OPERATION;
-    const GLenum error = gl->error;
-    gl->error = GL_NO_ERROR;
-    return error;
 }
 
 const GLubyte* glGetString(GLenum name) {

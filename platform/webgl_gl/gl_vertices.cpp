@@ -9,8 +9,9 @@
 // [X] at most 65535 vertices between one glBegin and its glEnd
 // [ ] edge flags, texture coordinates, glRect, vertex arrays, glArrayElement
 //
-// Outside a display list each glEnd draws at once from a buffer refilled for
-// it; inside one the batch goes into the list (gl_lists.cpp).
+// Outside a display list each glEnd is drawn with the vertices it has
+// (gl_renderer.cpp keeps them by their place in the frame); inside one the
+// batch goes into the list (gl_lists.cpp).
 #include <cstring>
 
 #include "platform/webgl_gl/fixed_function.h"
@@ -202,17 +203,7 @@ void glEnd() {
         if (batch.ownColours) colour(gl->colour[0], gl->colour[1], gl->colour[2], gl->colour[3]);
         return;
     }
-    gl->scratchFill.clear();
-    gl->scratchEdges.clear();
-    web_gl::polygonIndices(batch.mode, 0, batch.vertexCount, gl->scratchFill, gl->scratchEdges);
-    batch.fillCount = static_cast<std::uint32_t>(gl->scratchFill.size());
-    batch.firstEdge = batch.fillCount;
-    batch.edgeCount = static_cast<std::uint32_t>(gl->scratchEdges.size());
-    gl->scratchFill.insert(gl->scratchFill.end(), gl->scratchEdges.begin(), gl->scratchEdges.end());
-    batch.ownNormals = true;
-    batch.ownColours = true;
-    web_gl::drawBatch(*gl, batch, gl->pending.data(), gl->scratchFill.data(), gl->scratchFill.size(),
-                      0, 0);
+    web_gl::drawImmediate(*gl, batch.mode, gl->pending);
 }
 
 void glVertex2f(GLfloat x, GLfloat y) { vertex(x, y, 0.0f); }

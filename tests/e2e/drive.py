@@ -198,8 +198,8 @@ def hold(xid, name, seconds):
 
 # ------------------------------------------------------------- the view
 # The program draws a 1024 x 768 view, anchored at the bottom left of its
-# client area as GL anchors a viewport: where the client is smaller (the
-# framed window of a refused mode switch), the top rows of the view are not
+# client area as GL anchors a viewport: where the client is smaller (a
+# framed window limited to a small screen), the top rows of the view are not
 # seen. Regions are given in view coordinates, from its top-left corner.
 VIEW_WIDTH, VIEW_HEIGHT = 1024, 768
 

@@ -47,7 +47,6 @@ HUD_STEADY = (886, 0, 138, 46)     # rows 1-2: their texts stay while paused
 HUD_GREEN = (886, 141, 138, 22)    # row 10
 HUD_MATERIAL = (956, 104, 68, 22)  # row 8, the material name
 BELOW_HUD = (886, 170, 138, 598)
-HUD_TEXT = (886, 0, 138, 170)      # all rows
 # The part of the scene that stays on a 1024 x 768 screen with a windowed
 # client inside a frame at (0, 0): where the edited ball is sought across the
 # toggle.
@@ -313,19 +312,12 @@ def scenario_refused_mode(s):
     s.screenshot("mode-switch-failed")
     s.answer("Error", "OK")
     win = find_window("Orvanth", 30)
-    # The view keeps 1024 x 768 in the smaller client area, so the top of the
-    # text display lies above it: any of its text tells a frame.
-    s.wait_for_frames(win, HUD_TEXT, "lit", 300)
+    s.wait_for_frames(win)
     expect_framed(s, win, "1280x1024x32")
-    # The rectangle was not adjusted: 1024 x 768 is the outer size, and the
-    # client area is smaller by the frame and the caption.
-    outer = s.launcher.outer_rect(win)
-    x, y, w, h = s.client(win)
-    check(outer == (0, 0, 1024, 768) and w < 1024 and h < 768,
-          f"the framed window is {outer} outside, {w}x{h} at ({x}, {y}) inside; expected "
-          "1024x768 at (0, 0) outside")
+    # Made as a windowed start makes it: the client area asked for.
+    expect_windowed_client(s, win)
     settle()
-    expect_hud(s.screenshot("refused", win), whole=False)
+    expect_hud(s.screenshot("refused", win))
 
     # F1 now asks for a window: it is rebuilt windowed, with no mode switch.
     windowed = toggled(s, win)
@@ -337,10 +329,9 @@ def scenario_refused_mode(s):
     expect_box(s, MODE_REFUSED)
     s.answer("Error", "OK")
     last = find_window("Orvanth", 30, exclude=(windowed,))
-    s.wait_for_frames(last, HUD_TEXT, "lit", 300)
+    s.wait_for_frames(last)
     expect_framed(s, last, "1280x1024x32")
-    check(s.launcher.outer_rect(last) == (0, 0, 1024, 768),
-          "the refused window's outer size is not 1024x768 at (0, 0)")
+    expect_windowed_client(s, last)
     s.quit(last)
 
 

@@ -1,29 +1,32 @@
 #!/usr/bin/env python3
-"""The packages of dist/ as users get them.
+"""The packages of dist/ as users get them, one check at a time.
 
-    package_test.py DIST ARTIFACTS
+    package_test.py DIST ARTIFACTS CHECK
 
 DIST holds what scripts/package wrote; ARTIFACTS receives the screenshots and
-the program logs. The X display in DISPLAY must be at least 1040 x 800 and
-show nothing else. Needs root (or sudo): the Debian package is installed and
-purged in a minimal Debian 12 root made for it (scripts/fresh-root).
+the program logs. CHECK is one of those listed at the end of this file; each
+is a CTest test of its own (tests/packages/CMakeLists.txt). The checks that
+run a program need an X display in DISPLAY of at least 1040 x 800 that shows
+nothing else. The Debian package's checks need root: it is installed and
+purged in minimal Debian 12 roots made for them (scripts/fresh-root, piuparts).
 
 What ships is checked first: the Debian package's files and control fields,
 lintian, desktop-file-validate, appstreamcli, the icons against their SVG, the
 one version in every place that names it, the zip's files, and orvanth.exe's
-imports and resources. Then each package is used as its user uses it: the
-Debian package installed with apt alone into a fresh minimal root, `orvanth`
-started there from PATH by a plain user on the X display outside (whose
-tools, xdotool and the screenshots, stay outside, so that nothing of theirs
-brings a library the package forgot), the start-up question answered with n,
-the text display looked for in a screenshot, Escape, and the package purged,
-leaving none of its files; the zip unpacked into a fresh folder and
-orvanth.exe started from the folder it makes under Wine in a fresh prefix;
-the installer run silently in another fresh prefix, the program started from
-its Start-menu entry, and the uninstaller run, leaving nothing of Orvanth in
-the registry.
+imports and resources. piuparts installs, removes and purges the Debian
+package in a root of its own and looks for what is left. Then each package is
+used as its user uses it: the Debian package installed with apt alone into a
+fresh minimal root, `orvanth` started there from PATH by a plain user on the X
+display outside (whose tools, xdotool and the screenshots, stay outside, so
+that nothing of theirs brings a library the package forgot), the start-up
+question answered with n, the text display looked for in a screenshot, Escape,
+and the package purged, leaving none of its files and nothing new outside the
+user's home; the zip unpacked into a fresh folder and orvanth.exe started from
+the folder it makes under Wine in a fresh prefix; the installer run silently
+in another fresh prefix, the program started from its Start-menu entry, and
+the uninstaller run, leaving nothing of Orvanth in the registry.
 
-Prints one line per check and ends with "packages: N passed, M failed".
+Prints what the check found; exits 0 when it passed, 1 when not.
 """
 import glob
 import gzip
@@ -33,8 +36,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
-import traceback
 import zipfile
 
 sys.dont_write_bytecode = True  # the source tree stays free of compiled files
@@ -164,27 +165,24 @@ def window_gone(wid):
     return all(w[0] != wid for w in tree()) or not viewable(wid)
 
 
-def key(wid, name):
-    """A press as a hand makes it, down for a moment: the program reads its keys
-    once per frame."""
-    run("xdotool", "windowfocus", wid, check_rc=False)
-    time.sleep(0.2)
-    run("xdotool", "keydown", name)
-    time.sleep(0.15)
-    run("xdotool", "keyup", name)
+def hold(wid, name, done, what, timeout=30.0):
+    """Holds a key down on the window until done(): the program reads its keys
+    once per frame, so a press shorter than a frame (a long one on a busy
+    machine) would go unseen, and the server repeats a held key, which a box
+    that came up before it took keys takes then. One xdotool call focuses and
+    presses, so that the press comes after the focus."""
+    run("xdotool", "windowfocus", wid, "keydown", name, check_rc=False)
+    try:
+        return wait_until(what, done, timeout)
+    finally:
+        run("xdotool", "keyup", name)
 
 
 def answer(box_name, key_name):
-    """Answers a message box with a key, typed again should it come before the
-    box takes keys."""
+    """Answers a message box with a key (the program has none for n)."""
     box = find_window(box_name, 60)
-    for _ in range(3):
-        key(box[0], key_name)
-        try:
-            return wait_until(f'"{box_name}" to close', lambda: window_gone(box[0]), 10)
-        except Failure:
-            pass
-    raise Failure(f'the box "{box_name}" does not take {key_name}')
+    hold(box[0], key_name, lambda: window_gone(box[0]),
+         f'"{box_name}" to close on {key_name}', 60)
 
 
 def text_display(path, client):
@@ -237,11 +235,9 @@ class Program:
                                         start_new_session=True, **kwargs)
 
     def quit_with_escape(self, wid):
-        key(wid, "Escape")
-        try:
-            rc = self.process.wait(30)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after Escape")
+        hold(wid, "Escape", lambda: self.process.poll() is not None,
+             "the program to end after Escape")
+        rc = self.process.returncode
         check(rc == 0, f"Escape ended the program with exit code {rc}, expected 0 "
               f"(log: {self.log_path})")
 
@@ -265,27 +261,16 @@ class Checks:
         # The one folder the zip unpacks into.
         self.zip_folder = f"orvanth-{v}-windows-x64"
         self.work = tempfile.mkdtemp(prefix="orvanth-packages-")
-        self.deb_root = os.path.join(self.work, "deb")
-        # The fresh root lives on disk, not in /tmp, which may be a small tmpfs.
-        self.root_parent = tempfile.mkdtemp(prefix="orvanth-deb-root.", dir="/var/tmp")
-        self.root = None
-        self.passed = self.failed = 0
+        self.root_parent = self.root = None
 
-    def run_check(self, name, function):
-        try:
-            note = function()
-        except Failure as failure:
-            self.failed += 1
-            print(f"FAIL  {name}\n      " + str(failure).replace("\n", "\n      "), flush=True)
-            return False
-        except Exception:  # a check that breaks fails, and the others still run
-            self.failed += 1
-            print(f"FAIL  {name}\n      " + traceback.format_exc().replace("\n", "\n      "),
-                  flush=True)
-            return False
-        self.passed += 1
-        print(f"ok    {name}" + (f"\n      {note}" if note else ""), flush=True)
-        return True
+    @property
+    def deb_root(self):
+        """The Debian package's files, unpacked on first use."""
+        tree = os.path.join(self.work, "deb")
+        if not os.path.isdir(tree):
+            check(os.path.isfile(self.deb), f"{self.deb} is missing: run scripts/package")
+            run("dpkg-deb", "-x", self.deb, tree)
+        return tree
 
     # ------------------------------------------------ what ships
     def deb_files(self):
@@ -306,7 +291,6 @@ class Checks:
               "\nexpected\n" + "\n".join(expected))
         modes = {line.split()[-1][1:]: line.split()[0] for line in listing.splitlines()}
         check(modes["/usr/bin/orvanth"] == "-rwxr-xr-x", "/usr/bin/orvanth is not 0755")
-        run("dpkg-deb", "-x", self.deb, self.deb_root)
         return None
 
     def deb_control(self):
@@ -431,12 +415,12 @@ class Checks:
         return ", ".join(f"{k} {v}" for k, v in fields.items())
 
     # ------------------------------------------------ the Debian package in use
-    # A minimal Debian 12 root (debootstrap minbase) made for this run: apt
+    # A minimal Debian 12 root (mmdebstrap minbase) made for this run: apt
     # finds there only what the package names. The bare base is all that is
-    # ever reused; the root goes when the checks are done. Debian's piuparts
-    # makes the same install and purge round, but it cannot keep its root
-    # while a user's program runs in it on the display outside, and it would
-    # debootstrap a base of its own next to the one CI's roots come from.
+    # ever reused; the root goes when the check is done. piuparts checks the
+    # clean install and purge (deb_piuparts), but it cannot keep its root
+    # while a user's program runs in it on the display outside: this root is
+    # for that run, and for what the run leaves after the purge.
     def fresh_root(self, *args, timeout=120, check_rc=True, user=None, **kwargs):
         command = [FRESH_ROOT, "run", self.root, "--bind", f"{self.dist}:/mnt/dist:ro"]
         if user:
@@ -456,6 +440,8 @@ class Checks:
         return found
 
     def deb_install(self):
+        # On disk, not in /tmp, which may be a small tmpfs.
+        self.root_parent = tempfile.mkdtemp(prefix="orvanth-deb-root.", dir="/var/tmp")
         self.root = os.path.join(self.root_parent, "root")
         run(*as_root(FRESH_ROOT, "make", self.root), timeout=900)
         deb = "/mnt/dist/" + os.path.basename(self.deb)
@@ -530,13 +516,13 @@ class Checks:
         after = self.root_files()
         ours = [p for p in self.installed_files - after]
         left = sorted(p for p in after if "orvanth" in p.lower())
-        check(not left, "left after the purge:\n" + "\n".join(left))
+        check(not left, "left after the run and the purge:\n" + "\n".join(left))
         # Nothing new anywhere: what the run and the purge made, outside the
         # user's home (where the desktop's libraries keep their caches).
         new = sorted(p for p in after - self.installed_files
                      if not p.startswith(f"home/{ROOT_USER}/"))
         check(not new, "new after the run and the purge:\n" + "\n".join(new))
-        return f"{len(ours)} paths removed, none of orvanth left"
+        return f"{len(ours)} paths removed, none of orvanth left, nothing new"
 
     def remove_root(self):
         if self.root and os.path.isdir(self.root):
@@ -646,52 +632,64 @@ class Checks:
             self.end_prefix(env)
         return "nothing of Orvanth left in the registry"
 
-    def all(self):
-        self.run_check("deb: the files it installs", self.deb_files)
-        self.run_check("deb: control fields", self.deb_control)
-        self.run_check("deb: lintian", self.lintian)
-        self.run_check("deb: desktop-file-validate and the entry's icon and window class",
-                       self.desktop_entry)
-        self.run_check("deb: appstreamcli validate", self.metainfo)
-        self.run_check("icons: the PNGs and the .ico are the SVG", self.icons)
-        self.run_check(f"one version, {self.version}, wherever one is named", self.one_version)
-        self.run_check("zip: its files", self.zip_files)
-        self.run_check("zip: orvanth.exe imports system DLLs only, has icon and version",
-                       self.exe)
-        self.run_check("installer: its version record", self.setup_version)
+    def deb_piuparts(self):
+        # In a root of its own made from the same base: installs, removes and
+        # purges, and fails on files left, processes left running and broken
+        # maintainer scripts. The base's own sources (this machine's mirror).
+        base = run(*as_root(FRESH_ROOT, "base")).strip()
+        log = os.path.join(self.artifacts, "piuparts.log")
+        run(*as_root("piuparts", f"--basetgz={base}", "--keep-sources-list",
+                     "--tmpdir=/var/tmp", f"--log-file={log}", self.deb), timeout=1200)
+        return f"piuparts: all tests passed (log: {log})"
+
+    def deb_fresh_root(self):
+        """The Debian package as a user of a new system meets it."""
         try:
-            if self.run_check("deb: apt installs it into a fresh Debian 12 root", self.deb_install):
-                self.run_check("deb: a user starts orvanth there, n, text display, Escape gives 0",
-                               self.deb_run)
-                self.run_check("deb: apt-get purge leaves none of its files", self.deb_purge)
+            notes = [self.deb_install(), self.deb_run(), self.deb_purge()]
         finally:
             self.remove_root()
-        self.run_check("zip: unpacked into one folder, orvanth.exe there runs under Wine",
-                       self.zip_under_wine)
-        if self.run_check("installer: silent install with a Start-menu entry", self.installer):
-            self.run_check("installer: the Start-menu entry starts the installed program",
-                           self.installed_run)
-            self.run_check("installer: the uninstaller removes it", self.uninstaller)
+            if self.root_parent and not os.listdir(self.root_parent):
+                os.rmdir(self.root_parent)
+        return "\n".join(notes)
+
+    def installer_wine(self):
+        return "\n".join((self.installer(), self.installed_run(), self.uninstaller()))
+
+
+CHECKS = {
+    "deb_files": Checks.deb_files,
+    "deb_control": Checks.deb_control,
+    "lintian": Checks.lintian,
+    "desktop_file_validate": Checks.desktop_entry,
+    "appstreamcli": Checks.metainfo,
+    "icons": Checks.icons,
+    "one_version": Checks.one_version,
+    "zip_files": Checks.zip_files,
+    "exe": Checks.exe,
+    "setup_version": Checks.setup_version,
+    "deb_piuparts": Checks.deb_piuparts,
+    "deb_fresh_root": Checks.deb_fresh_root,
+    "zip_wine": Checks.zip_under_wine,
+    "installer_wine": Checks.installer_wine,
+}
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
+    if len(sys.argv) != 4 or sys.argv[3] not in CHECKS:
+        print(__doc__ + "\nCHECK: " + " ".join(CHECKS), file=sys.stderr)
         return 2
-    dist, artifacts = map(os.path.abspath, sys.argv[1:])
+    dist, artifacts = map(os.path.abspath, sys.argv[1:3])
     os.makedirs(artifacts, exist_ok=True)
     checks = Checks(dist, artifacts)
     try:
-        checks.all()
+        note = CHECKS[sys.argv[3]](checks)
+    except Failure as failure:
+        print(f"FAIL  {sys.argv[3]}: {failure}")
+        return 1
     finally:
         shutil.rmtree(checks.work, ignore_errors=True)
-        # Emptied by fresh-root remove, which never deletes through a mount.
-        try:
-            os.rmdir(checks.root_parent)
-        except OSError as error:
-            print(f"note: {checks.root_parent} stays: {error}")
-    print(f"packages: {checks.passed} passed, {checks.failed} failed")
-    return 0 if checks.failed == 0 else 1
+    print(f"ok    {sys.argv[3]}" + (f": {note}" if note else ""))
+    return 0
 
 
 if __name__ == "__main__":

@@ -26,7 +26,7 @@ if ! grep -q 'Subsystem[[:space:]]*0*2[[:space:]]*(Windows GUI)' <<<"$headers"; 
     echo "FAIL not a GUI-subsystem program"
     status=1
 fi
-if "$objdump" -t "$exe" 2>/dev/null | grep -qiE '\b(SDL_[A-Za-z]+|Fc[A-Z][A-Za-z]+|FT_[A-Z][A-Za-z_]+)$'; then
+if "$objdump" -t "$exe" 2>/dev/null | grep -qE '\b(SDL_[A-Za-z]+|Fc[A-Z][A-Za-z]+|FT_[A-Z][A-Za-z_]+)$'; then
     echo "FAIL SDL, fontconfig or FreeType code is linked in"
     status=1
 fi

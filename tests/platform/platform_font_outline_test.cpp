@@ -2,7 +2,10 @@
 // objects in a device context, and glyph outlines compiled into lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/render/render_window_suite.h"
 
@@ -237,6 +240,103 @@ TEST_F(FontOutlineTest, DeviationSetsHowFinelyCurvesAreFollowed) {
     // Both stay within the deviation of the same outline: similar ink.
     const int a = litPixels(fine), b = litPixels(coarse);
     EXPECT_NEAR(a, b, a / 5);
+}
+
+// Where the line segments of a list land, in window pixels: the list run in
+// feedback mode, as drawList places it.
+struct Segment {
+    double x0, y0, x1, y1;
+};
+
+std::vector<Segment> segmentsOf(GLuint list) {
+    std::vector<GLfloat> buffer(1 << 18);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    glLoadIdentity();
+    glTranslatef(2.0f, 1.0f, 0.0f);
+    glCallList(list);
+    const GLint used = glRenderMode(GL_RENDER);
+    std::vector<Segment> segments;
+    if (used < 0) {
+        ADD_FAILURE() << "the feedback buffer overflowed";
+        return segments;
+    }
+    for (GLint i = 0; i < used;) {
+        const GLint token = static_cast<GLint>(buffer[i]);
+        if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            segments.push_back({buffer[i + 1], buffer[i + 2], buffer[i + 3], buffer[i + 4]});
+            i += 5;
+        } else {
+            ADD_FAILURE() << "feedback token " << token << " in a list of lines";
+            break;
+        }
+    }
+    return segments;
+}
+
+double distanceToSegment(double x, double y, const Segment& s) {
+    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    const double lengthSquared = dx * dx + dy * dy;
+    double t = lengthSquared > 0.0 ? ((x - s.x0) * dx + (y - s.y0) * dy) / lengthSquared : 0.0;
+    t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+    return std::hypot(x - (s.x0 + t * dx), y - (s.y0 + t * dy));
+}
+
+// The deviation bounds how far the flattened contour may stray from the
+// glyph's curves. Followed to within one design unit, the contour's points
+// lie on the curves: none may be farther from the coarse contour than the
+// deviation (256 pixels per em here).
+TEST_F(FontOutlineTest, ContoursStayWithinTheDeviationOfTheCurves) {
+    selectBold();
+    for (const char code : {'O', 'S', 'e', '@'}) {
+        ASSERT_EQ(wglUseFontOutlinesA(hdc, static_cast<DWORD>(code), 1, base, 0.0f, 0.0f,
+                                      WGL_FONT_LINES, nullptr),
+                  TRUE);
+        const std::vector<Segment> curve = segmentsOf(base);
+        ASSERT_GT(curve.size(), 40u);
+        for (const float deviation : {0.004f, 0.01f, 0.03f}) {
+            SCOPED_TRACE(::testing::Message() << "'" << code << "' at a deviation of " << deviation);
+            ASSERT_EQ(wglUseFontOutlinesA(hdc, static_cast<DWORD>(code), 1, base + 1, deviation,
+                                          0.0f, WGL_FONT_LINES, nullptr),
+                      TRUE);
+            const std::vector<Segment> coarse = segmentsOf(base + 1);
+            ASSERT_FALSE(coarse.empty());
+            ASSERT_LT(coarse.size(), curve.size());
+            double farthest = 0.0;
+            for (const Segment& point : curve) {
+                double nearest = 1e9;
+                for (const Segment& s : coarse)
+                    nearest = std::min(nearest, distanceToSegment(point.x0, point.y0, s));
+                farthest = std::max(farthest, nearest);
+            }
+            EXPECT_LE(farthest / 256.0, deviation * 1.001) << "em from the coarse contour";
+        }
+    }
+}
+
+// Codes are Windows-1252, a single byte: above 0xFF there is no character,
+// whatever glyph the face has for that number as a code point (U+0100,
+// the U+0152 of the code page's 0x8C, the euro's U+20AC).
+TEST_F(FontOutlineTest, CodesAboveTheCodePageCompileEmptyLists) {
+    selectBold();
+    for (const DWORD code : {0xFFu, 0x100u, 0x152u, 0x20ACu}) {
+        SCOPED_TRACE(::testing::Message() << "code 0x" << std::hex << code);
+        GLYPHMETRICSFLOAT metrics = {};
+        ASSERT_EQ(wglUseFontOutlinesA(hdc, code, 1, base, 0.0f, 0.0f, WGL_FONT_POLYGONS, &metrics),
+                  TRUE);
+        EXPECT_TRUE(glIsList(base));
+        const bool inThePage = code <= 0xFF;
+        EXPECT_EQ(metrics.gmfCellIncX > 0.0f, inThePage);
+        EXPECT_EQ(litPixels(drawList(base)) > 500, inThePage);
+    }
+    // A run across the end of the page: its last code has its glyph, the
+    // rest none.
+    GLYPHMETRICSFLOAT run[3] = {};
+    ASSERT_EQ(wglUseFontOutlinesA(hdc, 0xFE, 3, base, 0.0f, 0.0f, WGL_FONT_POLYGONS, run), TRUE);
+    EXPECT_GT(run[0].gmfCellIncX, 0.0f);
+    EXPECT_GT(run[1].gmfCellIncX, 0.0f);
+    EXPECT_EQ(run[2].gmfCellIncX, 0.0f);
+    EXPECT_EQ(litPixels(drawList(base + 2)), 0);
 }
 
 // The upper half of Windows-1252 to its end: every code has its glyph but the

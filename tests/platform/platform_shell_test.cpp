@@ -109,6 +109,9 @@ protected:
                     }
                     DispatchMessageA(&msg);
                 }
+                // Each pass stands for a frame: a press no frame has seen is
+                // released only at the end of one, as the entry's loop does.
+                finishFrameInput(keys);
                 return done();
             },
             kWait);
@@ -214,9 +217,9 @@ TEST_F(ShellWindowTest, RefusedModeSwitchShowsTheMessageAndOpensFramed) {
     EXPECT_EQ(fullscreenRequest, 1);
     xid = findXWindow("Orvanth", kWait);
     ASSERT_NE(xid, 0u);
-    // The rectangle is not adjusted on this path: 1024 x 768 is the outer
-    // size, and the client area is smaller by the frame and the caption.
-    expectClientArea(xid, 8, 31, 1008, 729);
+    // Made as a windowed start makes it: the client area asked for, inside
+    // the frame.
+    expectClientArea(xid, 8, 31, 1024, 768);
     EXPECT_EQ(netWmState().find("_NET_WM_STATE_ABOVE"), std::string::npos);
     // The viewport keeps the requested size until the next size message...
     expectOpenGlState(1024, 768);

@@ -251,6 +251,28 @@ TEST_F(TextTest, TextLongerThanTheBufferIsCutAt255Characters) {
     EXPECT_FALSE(ofCut == ofShorter);
 }
 
+// The lists are freed once: names given out after that (to the lists of the
+// next window's context, which count from 1 as well) are not the font's to
+// delete when shutting down frees again.
+TEST_F(TextTest, FreeingAgainLeavesListsMadeSinceUnderTheSameNames) {
+    const GLuint base = fontListBase;
+    ASSERT_NE(base, 0u);
+    ASSERT_TRUE(glIsList(base + 'W'));
+    freeOutlineFont();
+    EXPECT_FALSE(glIsList(base + 'W'));
+    for (GLuint code : {0u, static_cast<GLuint>('W'), 255u}) {
+        glNewList(base + code, GL_COMPILE);
+        glEndList();
+    }
+    freeOutlineFont();
+    for (GLuint code : {0u, static_cast<GLuint>('W'), 255u}) {
+        EXPECT_TRUE(glIsList(base + code)) << "list " << base + code << " deleted by the second free";
+    }
+    glDeleteLists(base, 256);
+    buildOutlineFont(testWindow->window);
+    ASSERT_TRUE(glIsList(fontListBase + 'W'));
+}
+
 // A German desktop writes 1,50; the text display must still read 1.50.
 TEST_F(TextTest, NumbersUseADecimalPointInAnyLocale) {
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {

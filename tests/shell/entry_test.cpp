@@ -526,10 +526,12 @@ TEST_F(EntryTest, RefusedModeFallsBackPerOpeningAndKeepsTheRequest) {
     EXPECT_EQ(recordModeAtOpening, (std::vector<std::int32_t>{0, 0, 0}));
     const std::vector<fake::Call> created = fake::callsNamed("CreateWindowExA");
     ASSERT_EQ(created.size(), 3u);
+    // Every one is made as a windowed start makes it, its client area the
+    // 1024 x 768 asked for, whichever way it came to be framed.
     const std::vector<std::vector<std::intptr_t>> expectedGeometry{
-        {WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768},
         {WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, 0, 0, 1040, 807},
-        {WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768}};
+        {WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, 0, 0, 1040, 807},
+        {WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, 0, 0, 1040, 807}};
     for (std::size_t i = 0; i < created.size(); ++i)
         EXPECT_EQ(std::vector<std::intptr_t>(created[i].args.begin(), created[i].args.begin() + 6),
                   expectedGeometry[i])
@@ -540,8 +542,7 @@ TEST_F(EntryTest, RefusedModeFallsBackPerOpeningAndKeepsTheRequest) {
     EXPECT_EQ(modes[0].args, (std::vector<std::intptr_t>{1, CDS_FULLSCREEN}));
     EXPECT_EQ(modes[1].args, (std::vector<std::intptr_t>{1, CDS_FULLSCREEN}));
     EXPECT_TRUE(fake::callsNamed("ShowCursor").empty());
-    // The framed window's client area is smaller than asked, but the
-    // viewport follows the requested size until the next size message.
+    // The viewport follows the requested size until the next size message.
     for (std::size_t i = 0; i < widthScaleAtOpening.size(); ++i) {
         EXPECT_EQ(widthScaleAtOpening[i], 1.0f / 511.5f);
         EXPECT_EQ(heightScaleAtOpening[i], 1.0f / 383.5f);

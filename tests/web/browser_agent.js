@@ -10,7 +10,8 @@
 // refuse-fullscreen the page runs in a frame that may not go fullscreen, as a
 // screen without the program's mode refuses it. Requests:
 //   {"op": "state"}                 windows, message box, fullscreen, end message
-//   {"op": "key", "name": N, "ms": T}   key down for T ms (a puppeteer key name)
+//   {"op": "key", "name": N, "ms": T, "frames": F}   key down for T ms and F of the
+//                                   program's frames (a puppeteer key name; F: 2 if not given)
 //   {"op": "drag", "from": [x, y], "to": [x, y], "steps": N, "button": "left"|"right"}
 //   {"op": "click", "at": [x, y]}
 //   {"op": "screenshot", "path": P}  the whole screen as PNG
@@ -20,6 +21,27 @@ const readline = require('readline');
 const {launch} = require('./chromium');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The program looks at its keys and buttons once a frame: a key or button
+// is let go only once two of its frames have seen it down (one may have been
+// under way already), however long a busy machine takes for them; unless
+// the program draws none meanwhile (no window yet, a message box open, ended).
+function programFrames() {
+  const frame = document.querySelector('iframe');
+  const view = frame ? frame.contentWindow : window;
+  const doc = view && view.document;
+  if (!doc || doc.querySelector('dialog.orvanth-message-box[open]') || doc.getElementById('orvanth-ended')) {
+    return null;
+  }
+  return view.Module && view.Module.orvanthFrames ? view.Module.orvanthFrames.count : null;
+}
+async function heldUntilSeen(page, from, frames = 2) {
+  const deadline = Date.now() + 60000;
+  for (let count = from; count !== null && count < from + frames; count = await page.evaluate(programFrames)) {
+    if (Date.now() > deadline) throw new Error(`the program drew no frame in a minute (${count - from} of ${frames})`);
+    await sleep(10);
+  }
+}
 
 // What the page shows, in screen coordinates.
 function pageState() {
@@ -102,16 +124,22 @@ async function main() {
     try {
       switch (request.op) {
         case 'state': answer(await page.evaluate(pageState)); break;
-        case 'key':
+        case 'key': {
           await page.keyboard.down(request.name);
+          const from = await page.evaluate(programFrames);
           await sleep(request.ms || 150);
+          await heldUntilSeen(page, from, Math.max(2, request.frames || 0));
           await page.keyboard.up(request.name);
           answer({ok: true});
           break;
+        }
         case 'drag': {
           const button = request.button || 'left';
           await mouse.move(request.from[0], request.from[1]);
+          // Pressed where the drag begins and let go where it ends, each as
+          // frames see it.
           await mouse.down({button});
+          await heldUntilSeen(page, await page.evaluate(programFrames));
           const steps = request.steps || 20;
           for (let i = 1; i <= steps; i++) {
             const t = i / steps;
@@ -119,7 +147,9 @@ async function main() {
                              request.from[1] + (request.to[1] - request.from[1]) * t);
             await sleep(16);
           }
+          const end = await page.evaluate(programFrames);
           await sleep(100);
+          await heldUntilSeen(page, end);
           await mouse.up({button});
           answer({ok: true});
           break;

@@ -115,7 +115,8 @@ async function main() {
   });
   page.on('pageerror', (e) => console.log('page error: ' + e.message));
   await page.goto(url);
-  await page.waitForFunction(() => window.contractDone !== undefined, {timeout: 280000, polling: 500});
+  // As long as the suite takes: CTest's TIMEOUT bounds the whole run.
+  await page.waitForFunction(() => window.contractDone !== undefined, {timeout: 0, polling: 500});
   const status = await page.evaluate(() => window.contractDone);
   await browser.close();
   return status;

@@ -23,7 +23,8 @@ async function main() {
     page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
     page.on('pageerror', (e) => problems.push(e.message));
     await page.goto(url);
-    await page.waitForFunction(() => window.scenesDone !== undefined, {timeout: 60000});
+    // As long as the scenes take: CTest's TIMEOUT bounds the whole run.
+    await page.waitForFunction(() => window.scenesDone !== undefined, {timeout: 0});
     const status = await page.evaluate(() => window.scenesDone);
     const names = await page.evaluate(() => Object.keys(window.sceneImages));
     for (const name of names) {

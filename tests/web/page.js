@@ -4,16 +4,36 @@
 // bar; the help panel; the keyboard focus; fullscreen left the browser's way;
 // and the page opened from its file.
 //
-//   node page.js URL PAGE_DIR SHOTS_DIR      ends with "N passed, N failed"
+//   node page.js URL PAGE_DIR SHOTS_DIR [CASE]   every case, or the one named;
+//                                               ends with "N passed, N failed"
+//   node page.js --list                          the cases' names (CTest runs
+//                                               each as a test of its own)
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const {launch} = require('./chromium');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// A key as a hand presses it: down long enough for a frame to see it.
-const press = (page, key) => page.keyboard.press(key, {delay: 100});
+// A key as a hand presses it: down until the program's frames have seen it
+// (it looks at its keys once a frame; two, for one may have been under way),
+// however long a busy machine takes for them, or for a moment where there
+// are no frames to see it (the start-up question, the program ended).
+async function press(page, key) {
+  await page.keyboard.down(key);
+  await sleep(100);
+  await seenByFrames(page);
+  await page.keyboard.up(key);
+}
+async function seenByFrames(page) {
+  const count = () => page.evaluate(() => (window.Module && Module.orvanthFrames &&
+      !document.querySelector('dialog.orvanth-message-box[open]') &&
+      !document.getElementById('orvanth-ended') ? Module.orvanthFrames.count : null));
+  const from = await count();
+  if (from === null) return;
+  await page.waitForFunction((from) => !Module.orvanthFrames || Module.orvanthFrames.count >= from + 2 ||
+      document.querySelector('dialog.orvanth-message-box[open]') || document.getElementById('orvanth-ended'),
+  {timeout: 30000}, from);
+}
 const [URL_, PAGE_DIR, SHOTS] = process.argv.slice(2);
 
 class Failure extends Error {}
@@ -22,6 +42,8 @@ function check(ok, what) { if (!ok) throw new Failure(what); }
 // A browser with the page, the start-up question answered; `viewport` as
 // puppeteer takes it (a phone adds isMobile and hasTouch).
 async function open(viewport, {url = URL_, answer = 'n'} = {}) {
+  // Here, so that --list needs no puppeteer.
+  const {launch} = require('./chromium');
   const browser = await launch({width: Math.max(viewport.width, 500), height: viewport.height});
   const page = (await browser.pages())[0];
   const errors = [];
@@ -145,7 +167,10 @@ async function mouseScaled() {
     await shownAt(1);
     const scaled = await picture(page, 'mouse-scaled.png');
     check(!scaled.equals(still), 'the drag on the scaled stage turned nothing');
-    await page.mouse.click(600, 400, {button: 'right', delay: 100});
+    await page.mouse.move(600, 400);
+    await page.mouse.down({button: 'right'});
+    await seenByFrames(page);
+    await page.mouse.up({button: 'right'});
     await frames(page);
     check((await picture(page)).equals(still), 'the right button did not turn the scene back');
     await drag([300, 200], [700, 520]);
@@ -166,15 +191,27 @@ async function touch() {
     const r = await rectOf(page, 'canvas.orvanth-window');
     const cx = r.left + r.width / 2;
     const cy = r.top + r.height / 2;
+    // The fingers' events carry the times a hand makes them at, as a phone's
+    // system stamps them, whenever the browser gets to hand them over: the
+    // test's own pace (it waits for the page between events, and a busy page
+    // answers late) is no part of the gesture.
+    const cdp = await page.target().createCDPSession();
+    let began = 0;
+    const finger = (type, id, x, y, after) => {
+      const now = Date.now() / 1000;
+      if (type === 'touchStart' && after === 0) began = now;
+      return cdp.send('Input.dispatchTouchEvent', {
+        type, touchPoints: [{x, y, id}], timestamp: after === null ? now : Math.min(began + after, now)});
+    };
     const fingerDrag = async () => {
-      const finger = await page.touchscreen.touchStart(cx, cy - 40);
-      await frames(page);
-      for (let i = 1; i <= 10; i++) {
-        await finger.move(cx + 6 * i, cy - 40 + 8 * i);
+      await finger('touchStart', 1, cx, cy - 40, 0);
+      // Moved beyond the slop 50 ms after the touch, then once a frame.
+      for (let i = 2; i <= 11; i++) {
+        await finger('touchMove', 1, cx + 6 * i, cy - 40 + 8 * i, i === 2 ? 0.05 : null);
         await frames(page, 1);
       }
       await frames(page);
-      await finger.end();
+      await finger('touchEnd', 1, cx + 66, cy + 48, null);
       await frames(page);
       const turned = await picture(page);
       check(!turned.equals(still), 'a finger drag on the picture did not turn the scene');
@@ -183,17 +220,75 @@ async function touch() {
                                        async () => (await picture(page)).equals(still));
     await fingerDrag();
     fs.writeFileSync(path.join(SHOTS, 'touch-turned.png'), await picture(page));
-    const held = await page.touchscreen.touchStart(cx, cy);
+    // Held still, for as long as it takes: the long press.
+    await finger('touchStart', 2, cx, cy, 0);
     await backToStill('a long press');
-    await held.end();
+    await finger('touchEnd', 2, cx, cy, null);
     await fingerDrag();
-    const first = await page.touchscreen.touchStart(cx - 30, cy);
-    const second = await page.touchscreen.touchStart(cx + 30, cy);
-    await second.end();
-    await first.end();
+    // Two fingers down and up again within 120 ms.
+    await finger('touchStart', 3, cx - 30, cy, 0);
+    await finger('touchStart', 4, cx + 30, cy, 0.03);
+    await finger('touchEnd', 4, cx + 30, cy, 0.1);
+    await finger('touchEnd', 3, cx - 30, cy, 0.12);
     await backToStill('a tap with two fingers');
     check(await page.evaluate(() => document.activeElement.matches('canvas.orvanth-window')),
           'the picture does not have the keys after it was touched');
+  } finally {
+    await browser.close();
+  }
+}
+
+// A drag whose first move the page gets to only after the long press's
+// timer has run: the move was made soon after the touch (its event's time
+// says so), so it is a drag. The move is made at once and handed to the page
+// right after the timer's callback, as a busy page or a browser holding the
+// move for its next frame does.
+async function touchLate() {
+  const {browser, page} = await open(SIZES[0].viewport);
+  try {
+    await frames(page);
+    const still = await picture(page);
+    const r = await rectOf(page, 'canvas.orvanth-window');
+    const [x, y] = [r.left + r.width / 2, r.top + r.height / 2 - 40];
+    await page.evaluate((x, y) => new Promise((resolve) => {
+      const canvas = document.querySelector('canvas.orvanth-window');
+      window.fingerAt = (type, px, py) => canvas.dispatchEvent(new PointerEvent(type, {
+        pointerId: 70, pointerType: 'touch', isPrimary: true, clientX: px, clientY: py,
+        bubbles: true, cancelable: true, composed: true}));
+      // The timer that the touch starts (the one set while it goes down,
+      // the longest if several are) hands the move over after its callback.
+      const setTimeoutOfPage = window.setTimeout;
+      const timers = [];
+      window.setTimeout = (callback, ms, ...args) => {
+        const timer = {ms, late: null};
+        timers.push(timer);
+        return setTimeoutOfPage(() => {
+          callback(...args);
+          if (timer.late) timer.late();
+        }, ms);
+      };
+      window.fingerAt('pointerdown', x, y);
+      window.setTimeout = setTimeoutOfPage;
+      const move = new PointerEvent('pointermove', {
+        pointerId: 70, pointerType: 'touch', isPrimary: true, clientX: x + 20, clientY: y + 20,
+        bubbles: true, cancelable: true, composed: true});
+      const longest = timers.reduce((a, b) => (b.ms > a.ms ? b : a), {ms: -1});
+      longest.late = () => {
+        canvas.dispatchEvent(move);
+        resolve();
+      };
+    }), x, y);
+    for (let i = 2; i <= 10; i++) {
+      await frames(page, 1);
+      await page.evaluate((px, py) => window.fingerAt('pointermove', px, py), x + 20 + 6 * i, y + 20 + 8 * i);
+    }
+    await frames(page);
+    await page.evaluate((px, py) => window.fingerAt('pointerup', px, py), x + 80, y + 100);
+    await frames(page);
+    const turned = await picture(page, 'touch-late.png');
+    check(!turned.equals(still),
+          'a finger drag whose first move the page saw after the long press\'s timer did not ' +
+          'turn the scene (touch-late.png)');
   } finally {
     await browser.close();
   }
@@ -389,23 +484,34 @@ async function fromFile() {
 }
 
 const CASES = [
-  ...SIZES.map((size) => [`the stage at ${size.name}`, () => fitted(size)]),
-  ['the mouse under a scaled stage', mouseScaled],
-  ['a finger on the picture', touch],
-  ['the control bar', bar],
-  ['the help panel and the page\'s texts', help],
-  ['the keyboard focus', focus],
-  ['fullscreen left the browser\'s way', fullscreen],
-  ['the page opened from its file', fromFile],
+  ['stage_phone', `the stage at ${SIZES[0].name}`, () => fitted(SIZES[0])],
+  ['stage_800x600', `the stage at ${SIZES[1].name}`, () => fitted(SIZES[1])],
+  ['stage_1920x1080', `the stage at ${SIZES[2].name}`, () => fitted(SIZES[2])],
+  ['mouse_scaled', 'the mouse under a scaled stage', mouseScaled],
+  ['touch', 'a finger on the picture', touch],
+  ['touch_late', 'a finger drag seen late', touchLate],
+  ['bar', 'the control bar', bar],
+  ['help', 'the help panel and the page\'s texts', help],
+  ['focus', 'the keyboard focus', focus],
+  ['fullscreen', 'fullscreen left the browser\'s way', fullscreen],
+  ['from_file', 'the page opened from its file', fromFile],
 ];
 
 async function main() {
+  if (process.argv[2] === '--list') {
+    for (const [id] of CASES) console.log(id);
+    return 0;
+  }
+  const only = process.argv[5];
+  if (only && !CASES.some(([id]) => id === only)) {
+    console.log(`FAILED page: no case ${only} (node page.js --list names them)`);
+    return 2;
+  }
   fs.mkdirSync(SHOTS, {recursive: true});
-  const only = process.env.ORVANTH_PAGE_CASE;
   let passed = 0;
   let failed = 0;
-  for (const [name, run] of CASES) {
-    if (only && !name.includes(only)) continue;
+  for (const [id, name, run] of CASES) {
+    if (only && id !== only) continue;
     try {
       await run();
       passed++;

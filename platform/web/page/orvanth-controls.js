@@ -2,7 +2,9 @@
 // keeps those two working: the control bar, which sends the keys a keyboard
 // would; a finger on the picture as the mouse's buttons; the help panel; the
 // keyboard focus, which stays the program's unless a control of the page is
-// in use; and Escape in fullscreen, which the browser also wants.
+// in use, and Tab, which is never the program's but the page's way from the
+// picture to the bar and back; the bar's toggles, which say the program's
+// state; and Escape in fullscreen, which the browser also wants.
 'use strict';
 (function () {
   const page = window.orvanthPage;
@@ -124,24 +126,40 @@
   fold.addEventListener('click', () => setFolded(!controls.hidden));
   setFolded(remembered('controls', 'shown') === 'folded');
 
+  // The toggles say what the program is doing, the slow-motion factor is shown.
+  const startButton = controls.querySelector('button[data-key="G"]');
+  const wireframeButton = controls.querySelector('button[data-key="F3"]');
+  const slowMotion = document.getElementById('orvanth-slow-motion');
+  document.addEventListener('orvanth-program', (event) => {
+    const program = event.detail;
+    startButton.setAttribute('aria-pressed', String(program.running));
+    wireframeButton.setAttribute('aria-pressed', String(program.wireframe));
+    const text = 'Slow motion \u00d7' + program.slowMotion;
+    if (slowMotion.textContent !== text) slowMotion.textContent = text;
+  });
+
   const sizeButton = document.getElementById('orvanth-size');
   function showSize() { sizeButton.setAttribute('aria-pressed', String(page.actualSize)); }
   sizeButton.addEventListener('click', () => { page.actualSize = !page.actualSize; showSize(); });
   showSize();
 
   // --- Help --------------------------------------------------------------
-  let focusBeforeHelp = null;
+  // It opens at its top, its heading in view (the dialog would focus its
+  // first control, Close, at the bottom), and on a touch screen with the
+  // touch part first. Closed, the keys go back to the picture.
+  const helpTitle = document.getElementById('orvanth-help-title');
+  const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  if (touchScreen) {
+    help.insertBefore(document.getElementById('orvanth-help-touch-part'),
+                      document.getElementById('orvanth-help-keys-title'));
+  }
   function openHelp() {
     if (help.open) return;
-    focusBeforeHelp = document.activeElement;
     help.showModal();
+    helpTitle.focus({preventScroll: true});
+    help.scrollTop = 0;
   }
-  help.addEventListener('close', () => {
-    const back = focusBeforeHelp;
-    focusBeforeHelp = null;
-    if (back && back !== document.body && back.isConnected) back.focus({preventScroll: true});
-    else focusProgram();
-  });
+  help.addEventListener('close', () => focusProgram());
   document.getElementById('orvanth-help-open').addEventListener('click', openHelp);
 
   // --- Focus ---------------------------------------------------------------
@@ -196,6 +214,12 @@
 
   function onKey(event) {
     if (sent.has(event)) return;
+    // Tab and Shift+Tab move the focus as on any page; the program uses
+    // neither, so its window never hears them.
+    if (event.key === 'Tab') {
+      event.stopImmediatePropagation();
+      return;
+    }
     const down = event.type === 'keydown';
     if (event.code === 'Escape' && (escapeDownAt !== null || (down && document.fullscreenElement && !modalOpen()))) {
       event.preventDefault();
@@ -235,6 +259,14 @@
   // One finger is the left button: it goes down where the finger does and
   // the drag turns the scene. A long press, or a tap with two fingers, is
   // the right button, which turns the scene back.
+  //
+  // A drag and a long press are told apart by the finger's own events'
+  // times: a move beyond the slop within kLongPressMs of the touch is a
+  // drag, however late a busy page gets to it; any event later than that
+  // with the finger still in place finds a long press. The timer only lets
+  // a finger that stays put have its long press while it is down, and even
+  // then the page decides at its next frame, for the browser hands the
+  // moves over at frames and may hold ones made before the timer ran.
   const kLongPressMs = 500;
   const kTapMs = 600;
   const kSlopPx = 10;
@@ -261,6 +293,15 @@
 
   function primaryPoint() { return touch.points.get(touch.primary); }
 
+  // The long press, when by the time `at` the finger has stayed put for it.
+  function pressedLong(at) {
+    if (touch === null || touch.mode !== 'left' || touch.moved || at - touch.began < kLongPressMs) return;
+    const p = primaryPoint();
+    sendMouse(touch.canvas, 'mouseup', p.x, p.y, 0, 0);
+    touch.mode = 'right';
+    touch.releaseRight = holdRightButton(touch.canvas, p.x, p.y);
+  }
+
   stage.addEventListener('pointerdown', (event) => {
     if (event.pointerType !== 'touch') return;
     const canvas = event.target.closest('canvas.orvanth-window');
@@ -276,16 +317,14 @@
       // takes the point of a press from the moves.
       sendMouse(canvas, 'mousemove', point.x, point.y, 0, 0);
       sendMouse(canvas, 'mousedown', point.x, point.y, 0, 1);
-      touch.timer = setTimeout(() => {
-        if (touch === null || touch.mode !== 'left' || touch.moved) return;
-        const p = primaryPoint();
-        sendMouse(canvas, 'mouseup', p.x, p.y, 0, 0);
-        touch.mode = 'right';
-        touch.releaseRight = holdRightButton(canvas, p.x, p.y);
-      }, kLongPressMs);
+      const gesture = touch;
+      touch.timer = setTimeout(() => requestAnimationFrame(() => {
+        if (touch === gesture) pressedLong(performance.now());
+      }), kLongPressMs);
       return;
     }
     if (touch.canvas !== canvas) return;
+    pressedLong(event.timeStamp);
     touch.points.set(event.pointerId, point);
     if (touch.mode === 'left' && !touch.moved) {
       clearTimeout(touch.timer);
@@ -298,6 +337,7 @@
   document.addEventListener('pointermove', (event) => {
     if (touch === null || !touch.points.has(event.pointerId)) return;
     const p = touch.points.get(event.pointerId);
+    pressedLong(event.timeStamp);
     p.x = event.clientX;
     p.y = event.clientY;
     if (Math.hypot(p.x - p.x0, p.y - p.y0) > kSlopPx) touch.moved = true;
@@ -309,6 +349,7 @@
   function onTouchEnd(event) {
     if (touch === null || !touch.points.has(event.pointerId)) return;
     const p = touch.points.get(event.pointerId);
+    pressedLong(event.timeStamp);
     if (event.pointerId === touch.primary) {
       clearTimeout(touch.timer);
       if (touch.mode === 'left') sendMouse(touch.canvas, 'mouseup', p.x, p.y, 0, 0);
