@@ -33,13 +33,23 @@ namespace {
 // minimised (events.cpp).
 void systemCommand(win32_core::WindowRecord*, win32_core::WindowCommand) {}
 
-EM_JS(int, screenWidth, (), { return screen.width; });
-EM_JS(int, screenHeight, (), { return screen.height; });
+// The screen the windows are placed on, as the page says it (its
+// orvanthScreen(): {width, height}, or null for a stage with no edge), else
+// the screen the page is shown on, which the stage covers in fullscreen.
+EM_JS(int, readScreenSize, (int* size), {
+    const shown = Module.orvanthScreen ? Module.orvanthScreen()
+                                       : {width: screen.width, height: screen.height};
+    if (!shown) return 0;
+    HEAP32[size >> 2] = shown.width;
+    HEAP32[(size >> 2) + 1] = shown.height;
+    return 1;
+});
 
-// The screen the page is shown on, which the stage covers in fullscreen.
 bool screenSize(int* width, int* height) {
-    *width = screenWidth();
-    *height = screenHeight();
+    int size[2] = {0, 0};
+    if (!readScreenSize(size)) return false;
+    *width = size[0];
+    *height = size[1];
     return *width > 0 && *height > 0;
 }
 
