@@ -11,6 +11,8 @@
 // screen without the program's mode refuses it. Requests:
 //   {"op": "state"}                 windows, message box, fullscreen, end message
 //   {"op": "key", "name": N, "ms": T}   key down for T ms (a puppeteer key name)
+//   {"op": "keydown"|"keyup", "name": N}
+//   {"op": "mouse", "action": "move"|"down"|"up", "at": [x, y], "button": "left"|"right"}
 //   {"op": "drag", "from": [x, y], "to": [x, y], "steps": N, "button": "left"|"right"}
 //   {"op": "click", "at": [x, y]}
 //   {"op": "screenshot", "path": P}  the whole screen as PNG
@@ -108,6 +110,16 @@ async function main() {
           await page.keyboard.up(request.name);
           answer({ok: true});
           break;
+        // A key or button held until the driver has seen the program act on it.
+        case 'keydown': await page.keyboard.down(request.name); answer({ok: true}); break;
+        case 'keyup': await page.keyboard.up(request.name); answer({ok: true}); break;
+        case 'mouse': {
+          await mouse.move(request.at[0], request.at[1]);
+          if (request.action === 'down') await mouse.down({button: request.button || 'left'});
+          if (request.action === 'up') await mouse.up({button: request.button || 'left'});
+          answer({ok: true});
+          break;
+        }
         case 'drag': {
           const button = request.button || 'left';
           await mouse.move(request.from[0], request.from[1]);
