@@ -417,6 +417,10 @@ class Wine:
         for line in settings.splitlines():
             name, _, value = line.partition("=")
             self.env[name] = shlex.split(value)[0]
+        # The prefix's server stays until stop, so that no probe run between
+        # two programs meets a server that is going away.
+        subprocess.run(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=60)
         return subprocess.Popen(["wine", self.program], env=self.env, stdout=log, stderr=log,
                                 start_new_session=True)
 
@@ -462,9 +466,11 @@ class Wine:
 
     def stop(self):
         if self.env is not None:
-            # Ends whatever is left of this prefix's processes, nothing else.
-            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=30)
+            # Ends whatever is left of this prefix's processes, nothing else,
+            # and waits until its server has gone before the prefix goes.
+            for option in ("-k", "-w"):
+                subprocess.run(["wineserver", option], env=self.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=60)
         if self.prefix is not None:
             shutil.rmtree(self.prefix, ignore_errors=True)
 
