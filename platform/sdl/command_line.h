@@ -1,7 +1,6 @@
 // What the Linux program answers before it starts: --help and --version, as
 // a Debian user expects of any program, and a missing display, said in words
-// instead of as the window's failure. main.cpp calls it before WinMain, and
-// endVideo after it.
+// instead of as the window's failure. main.cpp calls it before WinMain.
 #pragma once
 
 namespace sdl_layer {
@@ -20,9 +19,5 @@ constexpr int kExitFailure = 1;
 // on standard error. Arguments other than those two are ignored, so that a
 // launcher's own (a file or a URL) starts the program as before.
 int answerCommandLine(int argc, char** argv);
-
-// The program's end: SDL's video and the GL driver let go, once no window
-// and no GL context is left (window.cpp).
-void endVideo();
 
 }  // namespace sdl_layer

@@ -14,9 +14,6 @@ char emptyCommandLine[1] = {'\0'};
 
 int main(int argc, char** argv) {
     if (const int status = sdl_layer::answerCommandLine(argc, argv); status >= 0) return status;
-    const int status = WinMain(reinterpret_cast<HINSTANCE>(&moduleAnchor), nullptr,
-                               emptyCommandLine, SW_SHOWNORMAL);
-    // What Windows ends with the process, the layer ends before it: see endVideo.
-    sdl_layer::endVideo();
-    return status;
+    return WinMain(reinterpret_cast<HINSTANCE>(&moduleAnchor), nullptr, emptyCommandLine,
+                   SW_SHOWNORMAL);
 }

@@ -22,7 +22,6 @@
 // (platform/window_frame.h), so that the client sits exactly where it would on
 // Windows; under a window manager the manager's own frame, which it draws at
 // the asked position.
-#include "platform/sdl/command_line.h"
 #include "platform/sdl/layer.h"
 
 namespace sdl_layer {
@@ -38,7 +37,7 @@ namespace {
 // starts again with the next window (ensureVideo). Where the compositor
 // decorates itself no frame is left behind, and the restart costs the
 // reconnection alone.
-void quitVideoWhenIdle() {
+void dropWaylandConnectionWhenIdle() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || state().glContexts != 0) return;
     for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
         WindowRecord* other = win32_core::windows()[i];
@@ -72,13 +71,6 @@ bool outerLargerThanDisplay(int width, int height) {
 }
 
 }  // namespace
-
-// With SDL's video the GL driver goes, and its threads (Mesa's rasterizer,
-// compile and disk-cache threads) are joined here, while the program runs.
-// Left to the process's exit, Mesa ends some of them in its exit handler,
-// just before a sanitized build's leak check stops every thread of the
-// process, and a thread still on its way out then brings the check down.
-void endVideo() { quitVideoWhenIdle(); }
 
 bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& request) {
     const DWORD style = request.style;
@@ -206,7 +198,7 @@ void destroyWindow(WindowRecord* window) {
     native->sdlWindowId = 0;
     delete native;
     window->native = nullptr;
-    if (!state().videoOnX11) quitVideoWhenIdle();
+    if (!state().videoOnX11) dropWaylandConnectionWhenIdle();
 }
 
 // SDL cannot ask at the moment the saver would start; the core asks the
