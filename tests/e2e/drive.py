@@ -511,6 +511,12 @@ class Browser:
     asks_platform = False
     # The in-page box takes its buttons' letters, as Windows' does.
     keys = {"Yes": "y", "No": "n", "OK": "Return"}
+    # Keys pressed and let go as a hand does (the agent holds each for a
+    # moment, many frames at the display's refresh rate) before the state is
+    # waited for: held on until the program ends, the Escape that ends it in
+    # fullscreen is the browser's, which leaves fullscreen with it, and the
+    # program never ends.
+    tapped_keys = ("Escape",)
     # xdotool's key names as the browser's.
     KEY_NAMES = {"Return": "Enter", "Right": "ArrowRight", "Left": "ArrowLeft", "Up": "ArrowUp",
                  "Down": "ArrowDown", "Prior": "PageUp", "Next": "PageDown", "Page_Up": "PageUp",
@@ -738,11 +744,15 @@ class Session:
         one (settled)."""
         if name in self.unseen_release:
             self.settled(win, None)
-        key_down(win, name)
-        try:
+        if name in getattr(self.launcher, "tapped_keys", ()):
+            key(win, name)
             result = until()
-        finally:
-            key_up(win, name)
+        else:
+            key_down(win, name)
+            try:
+                result = until()
+            finally:
+                key_up(win, name)
         self.unseen_release = {name}
         return result
 
