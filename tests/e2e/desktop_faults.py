@@ -26,10 +26,10 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive import (VIEW_HEIGHT, VIEW_WIDTH, Failure, Managed, Native, Session,  # noqa: E402
-                   check, find_window, key, run, run_script, settle, wait_until, window_gone,
+                   check, find_window, key, run, run_script, wait_until, window_gone,
                    x_geometry)
 from e2e import work_area  # noqa: E402
-from scaled_screen import DRAG, SCENE, drag  # noqa: E402
+from scaled_screen import DRAG, SCENE, in_view  # noqa: E402
 
 
 @contextlib.contextmanager
@@ -176,11 +176,11 @@ def mismatches(reference, enlarged, points):
 
 
 def first_and_turned(s):
-    settle()
-    first = s.screenshot("first", s.win)
-    drag(first, DRAG)
-    settle()
-    return first, s.screenshot("turned", s.win)
+    """The view as first drawn and as turned by a drag, each a frame drawn
+    after the program has taken all input sent before it."""
+    first = s.settled(s.win, "first")
+    s.drag(s.win, [in_view(first, p) for p in DRAG], SCENE)
+    return first, s.settled(s.win, "turned")
 
 
 def case_fractional_scale(program, xvfb, window_manager, artifacts, work):

@@ -80,12 +80,6 @@ def run(*args, check_rc=True, env=None, timeout=30):
     return result.stdout
 
 
-def settle():
-    # Frames follow each other without pause; a few hundred milliseconds is
-    # many frames even on a software renderer.
-    time.sleep(0.6)
-
-
 # ------------------------------------------------------------- X windows
 # The browser launcher stands in for the X display while it runs: the
 # functions below then ask it (see Browser).
@@ -174,26 +168,40 @@ def focus(xid):
 
 
 def key(xid, *names):
-    """Presses each key as a hand does, down for a moment: the program polls its
-    keys once per frame, and a press whose down and up both arrive between two
-    frames (say while the window is still being set up) is never seen."""
+    """Types each key, down and up at once, into a window that reads its keys
+    as they come (a message box): it either takes the key or never saw it.
+    The program's own window reads them once a frame: see Session.press."""
     if desktop is not None:
         return desktop.key(names)
     focus(xid)
-    for name in names:
-        run("xdotool", "keydown", name)
-        time.sleep(0.15)
-        run("xdotool", "keyup", name)
-        time.sleep(0.05)
+    run("xdotool", "key", *names)
 
 
-def hold(xid, name, seconds):
+def key_down(xid, name):
     if desktop is not None:
-        return desktop.hold(name, seconds)
+        return desktop.key_down(name)
     focus(xid)
     run("xdotool", "keydown", name)
-    time.sleep(seconds)
+
+
+def key_up(xid, name):
+    if desktop is not None:
+        return desktop.key_up(name)
     run("xdotool", "keyup", name)
+
+
+def mouse_move(point):
+    if desktop is not None:
+        return desktop.mouse("move", point)
+    run("xdotool", "mousemove", str(point[0]), str(point[1]))
+
+
+def mouse_button(point, button, down):
+    """Moves to point and presses (down) or lets go of button 1 (left) or 3 (right)."""
+    if desktop is not None:
+        return desktop.mouse("down" if down else "up", point, "left" if button == 1 else "right")
+    run("xdotool", "mousemove", str(point[0]), str(point[1]),
+        "mousedown" if down else "mouseup", str(button))
 
 
 # ------------------------------------------------------------- the view
@@ -222,6 +230,10 @@ KINDS = {
 # drawn frame shows them.
 HUD_WHITE = (886, 8, 138, 58)
 HUD_RED = (886, 64, 138, 82)  # rows 4-9
+# Row 2, the slow-motion factor: F6 doubles it and F5 halves it back, which
+# while paused changes nothing else that is seen. The pair is the driver's
+# sign that a frame has taken all input sent before it.
+HUD_FACTOR = (886, 33, 138, 14)
 
 
 def parse_ppm(data, name="the image"):
@@ -405,6 +417,10 @@ class Wine:
         for line in settings.splitlines():
             name, _, value = line.partition("=")
             self.env[name] = shlex.split(value)[0]
+        # The prefix's server stays until stop, so that no probe run between
+        # two programs meets a server that is going away.
+        subprocess.run(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=60)
         return subprocess.Popen(["wine", self.program], env=self.env, stdout=log, stderr=log,
                                 start_new_session=True)
 
@@ -450,9 +466,11 @@ class Wine:
 
     def stop(self):
         if self.env is not None:
-            # Ends whatever is left of this prefix's processes, nothing else.
-            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=30)
+            # Ends whatever is left of this prefix's processes, nothing else,
+            # and waits until its server has gone before the prefix goes.
+            for option in ("-k", "-w"):
+                subprocess.run(["wineserver", option], env=self.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=60)
         if self.prefix is not None:
             shutil.rmtree(self.prefix, ignore_errors=True)
 
@@ -493,6 +511,12 @@ class Browser:
     asks_platform = False
     # The in-page box takes its buttons' letters, as Windows' does.
     keys = {"Yes": "y", "No": "n", "OK": "Return"}
+    # Keys pressed and let go as a hand does (the agent holds each for a
+    # moment, many frames at the display's refresh rate) before the state is
+    # waited for: held on until the program ends, the Escape that ends it in
+    # fullscreen is the browser's, which leaves fullscreen with it, and the
+    # program never ends.
+    tapped_keys = ("Escape",)
     # xdotool's key names as the browser's.
     KEY_NAMES = {"Return": "Enter", "Right": "ArrowRight", "Left": "ArrowLeft", "Up": "ArrowUp",
                  "Down": "ArrowDown", "Prior": "PageUp", "Next": "PageDown", "Page_Up": "PageUp",
@@ -577,21 +601,19 @@ class Browser:
 
     def key(self, names):
         for name in names:
-            self.request(op="key", name=self.KEY_NAMES.get(name, name), ms=150)
-            time.sleep(0.05)
+            self.request(op="key", name=self.KEY_NAMES.get(name, name))
 
-    def hold(self, name, seconds):
-        self.request(op="key", name=self.KEY_NAMES.get(name, name), ms=int(seconds * 1000))
+    def key_down(self, name):
+        self.request(op="keydown", name=self.KEY_NAMES.get(name, name))
+
+    def key_up(self, name):
+        self.request(op="keyup", name=self.KEY_NAMES.get(name, name))
+
+    def mouse(self, action, point, button="left"):
+        self.request(op="mouse", action=action, at=list(point), button=button)
 
     def screenshot(self, path):
         self.request(op="screenshot", path=os.path.abspath(path))
-
-    def drag(self, start, end, button="left"):
-        self.request(op="drag", **{"from": list(start), "to": list(end), "button": button})
-
-    def click(self, point, button="left"):
-        self.request(op="drag", **{"from": list(point), "to": list(point), "steps": 1,
-                                   "button": button})
 
     # The launcher's questions.
     def client_rect(self, xid):
@@ -647,7 +669,11 @@ class Session:
         self.launcher = launcher
         self.artifacts = artifacts
         self.shots = 0
-        os.makedirs(artifacts, exist_ok=True)
+        # The keys let go that no frame is known to have seen up (press).
+        self.unseen_release = set()
+        # Shots of an earlier run would read as this one's.
+        shutil.rmtree(artifacts, ignore_errors=True)
+        os.makedirs(artifacts)
         self.poll_path = os.path.join(artifacts, "poll.png")
         self.log_path = os.path.join(artifacts, "program.log")
         self.log = open(self.log_path, "wb")
@@ -664,21 +690,111 @@ class Session:
 
     def screenshot(self, name, win=None):
         """The whole screen, read in the view of window win's client area."""
+        client = self.client(win) if win is not None else None
+        grab(self.poll_path)
+        return self.keep(Shot(self.poll_path, client, self.fitted), name)
+
+    def keep(self, shot, name):
+        """Keeps a polled shot among the artifacts, numbered in order."""
         self.shots += 1
         path = os.path.join(self.artifacts, f"{self.shots:02d}-{name}.png")
-        client = self.client(win) if win is not None else None
-        grab(path)
-        return Shot(path, client, self.fitted)
+        shutil.copyfile(shot.path, path)
+        shot.path = path
+        return shot
+
+    def shoot_until(self, name, win, test, timeout=30.0):
+        """Screenshots of window win's client area until test(shot) passes,
+        that is returns without a Failure; that shot is kept as name (unless
+        name is None) and returned. When none passes in time, fails with what
+        test said of the last one."""
+        deadline = time.monotonic() + timeout
+        while True:
+            # Asked every time: a window manager may size the window meanwhile.
+            client = self.client(win) if win is not None else None
+            grab(self.poll_path)
+            shot = Shot(self.poll_path, client, self.fitted)
+            try:
+                test(shot)
+            except Failure as failure:
+                if time.monotonic() < deadline:
+                    time.sleep(0.1)
+                    continue
+                self.keep(shot, f"{name or 'poll'}-last")
+                raise Failure(f"{failure} (still so after {timeout:.0f} s)")
+            return shot if name is None else self.keep(shot, name)
 
     def wait_for_frames(self, win, rect=HUD_WHITE, kind="white", least=100):
         """Waits until the program draws: a mapped window may still be busy
         opening, and keys typed then reach it before its first frame."""
-        client = self.client(win)
+        def drawn(shot):
+            n = shot.select(rect, kind)[0]
+            check(n > least, f"no frame drawn: {n} {kind} pixels where the text display is")
+        self.shoot_until(None, win, drawn)
 
-        def drawn():
-            grab(self.poll_path)
-            return Shot(self.poll_path, client, self.fitted).select(rect, kind)[0] > least
-        wait_until("the first frames", drawn, 30, 0.2)
+    def press(self, win, name, until):
+        """Holds the key name down until until() returns, that is until the
+        program has been seen acting on it (until fails when it never does),
+        and returns what until returned.
+
+        The program reads the keys' state once a frame: a key let go before a
+        frame saw it down is lost, and a press command acts once per press,
+        so a key pressed again before a frame saw it up does not act again. A
+        frame that shows a press has taken everything sent before it; a key
+        whose release no such frame has followed yet is first made seen by
+        one (settled)."""
+        if name in self.unseen_release:
+            self.settled(win, None)
+        if name in getattr(self.launcher, "tapped_keys", ()):
+            key(win, name)
+            result = until()
+        else:
+            key_down(win, name)
+            try:
+                result = until()
+            finally:
+                key_up(win, name)
+        self.unseen_release = {name}
+        return result
+
+    def settled(self, win, name="settled"):
+        """A screenshot of a frame drawn after the program has taken all input
+        sent so far: F6 and then F5, each held until the slow-motion factor's
+        row shows it, leave the factor as it was (F6 doubles it from its
+        least, 1, F5 halves it back)."""
+        start = self.shoot_until(None, win, lambda shot: None)
+        self.press(win, "F6", lambda: self.shoot_until(
+            None, win, lambda shot: check(shot.differing(start, HUD_FACTOR) > 0,
+                                          "F6 does not change the slow-motion factor's row")))
+        return self.press(win, "F5", lambda: self.shoot_until(
+            name, win, lambda shot: check(shot.differing(start, HUD_FACTOR) == 0,
+                                          "F5 does not bring the slow-motion factor back")))
+
+    def drag(self, win, points, rect=(0, 0, VIEW_WIDTH, VIEW_HEIGHT), passing=()):
+        """Drags with the left button through points (on the screen): the
+        button goes down at the first until a frame has seen it there (where
+        the scene takes the drag's start), and the pointer stays at each next
+        point until the picture in rect has changed; it only passes the
+        points of passing, where the program is not to see it."""
+        mouse_button(points[0], 1, True)
+        try:
+            shot = self.settled(win, None)
+            for point in points[1:]:
+                mouse_move(point)
+                if point in passing:
+                    continue
+                shot = self.shoot_until(None, win, lambda now, last=shot: check(
+                    now.differing(last, rect) > 0,
+                    f"the picture did not change with the pointer dragged to {point}"))
+        finally:
+            mouse_button(points[-1], 1, False)
+
+    def click_right(self, win, point, reached):
+        """The right button, held at point until reached(shot) passes."""
+        mouse_button(point, 3, True)
+        try:
+            return self.shoot_until("right-button", win, reached)
+        finally:
+            mouse_button(point, 3, False)
 
     def answer(self, caption, button):
         """Answers the message box of that caption with the key of button; a
@@ -703,8 +819,7 @@ class Session:
     def quit(self, win):
         """Ends the program with Escape, as a user does; it must end with 0 and
         leave no window behind."""
-        key(win, "Escape")
-        rc = self.wait_exit()
+        rc = self.press(win, "Escape", self.wait_exit)
         check(rc == 0, f"Escape ended the program with exit code {rc}, expected 0")
         check(shown("Orvanth") is None, 'a window "Orvanth" is left after the exit')
 

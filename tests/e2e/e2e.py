@@ -32,9 +32,9 @@ import time
 # compiled files.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive import (HUD_RED, HUD_WHITE, Browser, Failure, Managed, Native, Session, Wine,  # noqa: E402
-                   check, find_window, hold, key, named_top_windows, run, screen_size, settle, shown,
-                   wait_until, window_gone)
+from drive import (HUD_RED, HUD_WHITE, VIEW_HEIGHT, VIEW_WIDTH, Browser, Failure,  # noqa: E402
+                   Managed, Native, Session, Wine, check, find_window, mouse_button, mouse_move,
+                   named_top_windows, run, screen_size, shown, wait_until, window_gone)
 
 # Where the scene lands on the view with the program's projection (45 degrees,
 # camera 50 units back): the floor grid covers x 141..883 and y 13..755, the
@@ -139,11 +139,40 @@ def expect_hud(shot, whole=True):
 def toggled(s, old):
     """Presses F1 and returns the rebuilt window once the old one has gone and
     the new one draws."""
-    key(old, "F1")
+    s.press(old, "F1", lambda: wait_until("the old window to go", lambda: window_gone(old), 30))
     new = find_window("Orvanth", 30, exclude=(old,))
-    wait_until("the old window to go", lambda: window_gone(old), 10)
     s.wait_for_frames(new)
     return new
+
+
+def yellow(rect, test, what):
+    """A test of a shot: the yellow pixels in rect, their count and centroid,
+    pass test(count, centroid)."""
+    def passes(shot):
+        n, centre = shot.select(rect, "yellow")
+        check(test(n, centre), f"{what}: {n} yellow pixels centred at {centre}")
+    return passes
+
+
+def red(rect, test, what):
+    def passes(shot):
+        n, centre = shot.select(rect, "red")
+        check(test(n, centre), f"{what}: {n} red pixels centred at {centre}")
+    return passes
+
+
+def same_as(before, rect, what):
+    def passes(shot):
+        changed = shot.differing(before, rect)
+        check(changed == 0, f"{what}: {changed} pixels differ")
+    return passes
+
+
+def changed_from(before, rect, what, least=0):
+    def passes(shot):
+        changed = shot.differing(before, rect)
+        check(changed > least, f"{what}: {changed} pixels changed")
+    return passes
 
 
 # ------------------------------------------------------------- scenarios
@@ -151,30 +180,27 @@ def scenario_windowed(s):
     win = start(s, "No")
     expect_windowed_client(s, win)
     expect_framed(s, win, "1280x1024x32")
-    settle()
-    shot = s.screenshot("windowed", win)
-    expect_hud(shot)
-    # Right of the grid, below the text block, there is nothing to draw.
-    n, _ = shot.select(BELOW_HUD, "lit")
-    check(n < 20, f"{n} lit pixels right of the grid below the text display")
+
+    def whole(shot):
+        expect_hud(shot)
+        # Right of the grid, below the text block, there is nothing to draw.
+        n, _ = shot.select(BELOW_HUD, "lit")
+        check(n < 20, f"{n} lit pixels right of the grid below the text display")
+    s.shoot_until("windowed", win, whole)
     s.quit(win)
 
 
 def scenario_flight(s):
     win = start(s, "No")
-    settle()
-    before = s.screenshot("paused", win)
+    before = s.settled(win, "paused")
     n0, c0 = before.select(SCENE, "red")
     check(n0 > 0, "no red ball or velocity line in the scene")
-    settle()
-    still = s.screenshot("still-paused", win)
+    # Frames drawn since, with input taken: the ball stays where it was.
+    still = s.settled(win, "still-paused")
     check(still.differing(before, SCENE) == 0, "the ball moved while paused")
-    key(win, "g")
-    time.sleep(1.5)
-    after = s.screenshot("flying", win)
-    n1, c1 = after.select(SCENE, "red")
-    check(n1 > 0 and c1 is not None, "the ball vanished after G")
-    check(c1[0] > c0[0] + 20, f"after G the ball did not fly right: centroid {c0} -> {c1}")
+    s.press(win, "g", lambda: s.shoot_until("flying", win, red(
+        SCENE, lambda n, c: n > 0 and c is not None and c[0] > c0[0] + 20,
+        f"after G the ball did not fly right from {c0}")))
     s.quit(win)
 
 
@@ -182,72 +208,59 @@ def scenario_wireframe(s):
     # The ball is a few pixels wide at its start radius: grow it in the editor
     # until its facets show, then compare the filled and the outlined sphere.
     win = start(s, "No")
-    key(win, "r")
-    # The radius grows in every frame while the key is held: a display that
-    # swaps at its refresh rate (the browser's) needs longer than one that
-    # does not.
-    for _ in range(8):
-        hold(win, "KP_Add", 2.0)
-        settle()
-        filled = s.screenshot("filled", win)
-        nf, _ = filled.select(SCENE, "yellow")
-        if nf > 2000:
-            break
+    s.press(win, "r", lambda: s.shoot_until(None, win, yellow(
+        SCENE, lambda n, _: n > 0, "R did not highlight the ball")))
+    # The radius grows in every frame while the key is held.
+    s.press(win, "KP_Add", lambda: s.shoot_until(None, win, yellow(
+        SCENE, lambda n, _: n > 2000, "the growing ball stays small"), 120))
+    # As it is once the key's release has been taken.
+    filled = s.settled(win, "filled")
+    nf, _ = filled.select(SCENE, "yellow")
     check(nf > 2000, f"the grown ball shows only {nf} yellow pixels")
-    key(win, "F3")
-    settle()
-    lines = s.screenshot("wireframe", win)
-    nl, _ = lines.select(SCENE, "yellow")
-    check(0 < nl < nf * 0.7, f"F3 did not leave the sphere unfilled: {nf} -> {nl} yellow pixels")
-    # The text is drawn in the same polygon mode: its glyphs turn to edges.
-    changed = lines.differing(filled, HUD_STEADY)
-    check(changed > 0, "F3 did not change how the text display's glyphs are drawn")
-    key(win, "F3")
-    settle()
-    again = s.screenshot("filled-again", win)
-    changed = again.differing(filled)
-    check(changed == 0, f"a second F3 did not restore the view: {changed} pixels differ")
+
+    def outlined(shot):
+        nl, _ = shot.select(SCENE, "yellow")
+        check(0 < nl < nf * 0.7, f"F3 did not leave the sphere unfilled: {nf} -> {nl} yellow pixels")
+        # The text is drawn in the same polygon mode: its glyphs turn to edges.
+        check(shot.differing(filled, HUD_STEADY) > 0,
+              "F3 did not change how the text display's glyphs are drawn")
+    s.press(win, "F3", lambda: s.shoot_until("wireframe", win, outlined))
+    s.press(win, "F3", lambda: s.shoot_until("filled-again", win, same_as(
+        filled, (0, 0, VIEW_WIDTH, VIEW_HEIGHT), "a second F3 did not restore the view")))
     s.quit(win)
 
 
 def scenario_editor(s):
     win = start(s, "No")
-    settle()
-    viewing = s.screenshot("viewing", win)
+    viewing = s.settled(win, "viewing")
     check(viewing.select(SCENE, "yellow")[0] == 0, "yellow in the scene before the editor is on")
-    key(win, "r")
-    settle()
-    editing = s.screenshot("editing", win)
+    editing = s.press(win, "r", lambda: s.shoot_until("editing", win, yellow(
+        SCENE, lambda n, _: n > 0, "R did not highlight the ball in yellow")))
     ny, cy = editing.select(SCENE, "yellow")
-    check(ny > 0, "R did not highlight the ball in yellow")
-    hold(win, "Right", 0.5)
-    settle()
-    moved = s.screenshot("moved-right", win)
+    s.press(win, "Right", lambda: s.shoot_until(None, win, yellow(
+        SCENE, lambda n, c: n > 0 and c[0] > cy[0] + 5,
+        f"Right arrow did not move the ball from {cy}")))
+    moved = s.settled(win, "moved-right")
     ny2, cy2 = moved.select(SCENE, "yellow")
     check(ny2 > 0 and cy2[0] > cy[0] + 5, f"Right arrow did not move the ball: {cy} -> {cy2}")
-    hold(win, "KP_Add", 0.4)
-    settle()
-    bigger = s.screenshot("bigger", win)
-    ny3, _ = bigger.select(SCENE, "yellow")
-    check(ny3 > ny2 * 2, f"numpad plus did not grow the ball: {ny2} -> {ny3} yellow pixels")
+    s.press(win, "KP_Add", lambda: s.shoot_until(None, win, yellow(
+        SCENE, lambda n, _: n > ny2 * 2, f"numpad plus did not grow the ball from {ny2} pixels")))
+    bigger = s.settled(win, "bigger")
     name_before = bigger.select(HUD_MATERIAL, "red")[0]
-    key(win, "KP_Multiply")
-    settle()
-    material = s.screenshot("next-material", win)
-    name_after = material.select(HUD_MATERIAL, "red")[0]
-    check(name_after != name_before, "numpad multiply did not change the material name")
-    key(win, "a")
-    settle()
-    velocity = s.screenshot("edit-velocity", win)
-    n_line, _ = velocity.select(SCENE, "yellow")
-    n_red, _ = velocity.select(SCENE, "red")
-    check(n_line > 0 and n_red > 0, "A did not move the highlight to the velocity line")
+    s.press(win, "KP_Multiply", lambda: s.shoot_until("next-material", win, red(
+        HUD_MATERIAL, lambda n, _: n != name_before,
+        "numpad multiply did not change the material name")))
+
+    def on_velocity_line(shot):
+        n_line, _ = shot.select(SCENE, "yellow")
+        n_red, _ = shot.select(SCENE, "red")
+        check(n_line > 0 and n_red > 0, "A did not move the highlight to the velocity line")
+    s.press(win, "a", lambda: s.shoot_until("edit-velocity", win, on_velocity_line))
     s.quit(win)
 
 
 def scenario_close_button(s):
     win = start(s, "No")
-    settle()
     s.launcher.close_from_title_bar(win)
     rc = s.wait_exit()
     check(rc == 0, f"closing from the title bar ended with exit code {rc}, expected 0")
@@ -258,49 +271,48 @@ def scenario_toggle(s):
     # it to fit): regions follow the client wherever it is.
     win = start(s, "No")
     expect_framed(s, win, "1024x768x32")
-    key(win, "r")
-    hold(win, "Right", 0.4)
-    settle()
-    before = s.screenshot("before-toggle", win)
+    editing = s.press(win, "r", lambda: s.shoot_until(None, win, yellow(
+        TOGGLE_SCENE, lambda n, _: n > 0, "R did not highlight the ball")))
+    _, c0 = editing.select(TOGGLE_SCENE, "yellow")
+    s.press(win, "Right", lambda: s.shoot_until(None, win, yellow(
+        TOGGLE_SCENE, lambda n, c: n > 0 and c[0] > c0[0] + 5,
+        f"Right arrow did not move the ball from {c0}")))
+    before = s.settled(win, "before-toggle")
     nb, cb = before.select(TOGGLE_SCENE, "yellow")
     check(nb > 0, "the editor highlight is missing before the toggle")
     full = toggled(s, win)
     expect_fullscreen(s, full)
-    settle()
-    after = s.screenshot("after-toggle", full)
-    na, ca = after.select(TOGGLE_SCENE, "yellow")
-    check(na > 0 and abs(ca[0] - cb[0]) < 2 and abs(ca[1] - cb[1]) < 2,
-          f"the ball did not keep its place across the toggle: {cb} -> {ca}")
+    s.shoot_until("after-toggle", full, yellow(
+        TOGGLE_SCENE, lambda n, c: n > 0 and abs(c[0] - cb[0]) < 2 and abs(c[1] - cb[1]) < 2,
+        f"the ball did not keep its place {cb} across the toggle"))
 
     # Out of the editor, the ball flown for a while and paused: two rebuilds
     # later the view must be the same to the pixel, ball, time and settings.
-    key(full, "r")
-    settle()
-    still = s.screenshot("edited", full)
-    key(full, "g")
-    time.sleep(1.5)
-    key(full, "g")
-    settle()
-    flown = s.screenshot("flown", full)
-    check(flown.differing(still, SCENE) > 0, "G did not move the ball")
-    check(flown.differing(still, HUD_STEADY) > 0, "G did not run the simulated time")
+    s.press(full, "r", lambda: s.shoot_until(None, full, yellow(
+        SCENE, lambda n, _: n == 0, "a second R did not end the editor")))
+    still = s.settled(full, "edited")
+
+    def flying(shot):
+        check(shot.differing(still, SCENE) > 0, "G did not move the ball")
+        check(shot.differing(still, HUD_STEADY) > 0, "G did not run the simulated time")
+    s.press(full, "g", lambda: s.shoot_until(None, full, flying))
+    # Held until a frame has shown later keys: the one that took it paused.
+    flown = s.press(full, "g", lambda: s.settled(full, "flown"))
+    flying(flown)
     framed = toggled(s, full)
     expect_framed(s, framed, "1024x768x32")
     again = toggled(s, framed)
     expect_fullscreen(s, again)
-    settle()
-    last = s.screenshot("after-two-more", again)
-    changed = last.differing(flown)
-    check(changed == 0, f"two rebuilds later the view differs in {changed} pixels: "
-          "ball, time or settings lost")
+    s.shoot_until("after-two-more", again, same_as(
+        flown, (0, 0, VIEW_WIDTH, VIEW_HEIGHT),
+        "two rebuilds later the view differs: ball, time or settings lost"))
     s.quit(again)
 
 
 def scenario_fullscreen_start(s):
     win = start(s, "Yes")
     expect_fullscreen(s, win)
-    settle()
-    expect_hud(s.screenshot("fullscreen", win))
+    s.shoot_until("fullscreen", win, expect_hud)
     s.quit(win)
 
 
@@ -316,8 +328,7 @@ def scenario_refused_mode(s):
     expect_framed(s, win, "1280x1024x32")
     # Made as a windowed start makes it: the client area asked for.
     expect_windowed_client(s, win)
-    settle()
-    expect_hud(s.screenshot("refused", win))
+    s.shoot_until("refused", win, lambda shot: expect_hud(shot, whole=False))
 
     # F1 now asks for a window: it is rebuilt windowed, with no mode switch.
     windowed = toggled(s, win)
@@ -325,7 +336,7 @@ def scenario_refused_mode(s):
     expect_windowed_client(s, windowed)
     expect_framed(s, windowed, "1280x1024x32")
     # F1 again asks for fullscreen anew, and it is refused again.
-    key(windowed, "F1")
+    s.press(windowed, "F1", lambda: find_window(MODE_REFUSED[0], 30))
     expect_box(s, MODE_REFUSED)
     s.answer("Error", "OK")
     last = find_window("Orvanth", 30, exclude=(windowed,))
@@ -366,10 +377,9 @@ def scenario_managed_windowed(s):
     s.wait_for_frames(win)
     expect_framed(s, win, None)
     expect_on_screen(s, win)
-    settle()
     # The client is smaller than asked for, and the picture is fitted to it:
     # the whole text display is inside.
-    expect_hud(s.screenshot("windowed", win))
+    s.shoot_until("windowed", win, expect_hud)
     s.launcher.close_from_title_bar(win)
     rc = s.wait_exit()
     check(rc == 0, f"the manager's close button ended the program with {rc}, expected 0")
@@ -381,17 +391,14 @@ def scenario_managed_toggle(s):
     back, each time covering the screen or on it with its frame."""
     win = start(s, "Yes")
     expect_fullscreen(s, win)
-    settle()
-    expect_hud(s.screenshot("fullscreen", win))
+    s.shoot_until("fullscreen", win, expect_hud)
     framed = toggled(s, win)
     expect_framed(s, framed, None)
     expect_on_screen(s, framed)
-    settle()
-    expect_hud(s.screenshot("framed", framed))
+    s.shoot_until("framed", framed, expect_hud)
     again = toggled(s, framed)
     expect_fullscreen(s, again)
-    settle()
-    expect_hud(s.screenshot("fullscreen-again", again))
+    s.shoot_until("fullscreen-again", again, expect_hud)
     s.quit(again)
 
 
@@ -419,16 +426,16 @@ def scenario_managed_minimised_idle(s):
     wait_until("the window to be minimised",
                lambda: "Iconic" in run("xprop", "-id", win, "WM_STATE", check_rc=False))
     before = cpu_seconds(s.process.pid)
-    # As long as a user leaves it in the task bar for a moment; the verdict
-    # is the processor time used, which drawing frames would run far past.
+    # As long as a user leaves it in the task bar for a moment: this is the
+    # span observed, not a wait for anything. The verdict is the processor
+    # time used, which drawing frames would run far past.
     time.sleep(4)
     used = cpu_seconds(s.process.pid) - before
     check(used < 0.4, f"minimised for 4 s, the program used {used:.2f} s of processor time")
     run("xdotool", "windowactivate", win)
     wait_until("the window to be restored", lambda: "_NET_WM_STATE_HIDDEN" not in net_wm_state(win))
     s.wait_for_frames(win)
-    settle()
-    expect_hud(s.screenshot("restored", win))
+    s.shoot_until("restored", win, expect_hud)
     s.quit(win)
 
 
@@ -438,32 +445,27 @@ def scenario_managed_drag(s):
     is the program's until the button is let go. The title bar still moves
     the window after it."""
     win = start(s, "No")
-    settle()
+    # Once the view is fitted to the size the manager gave.
+    before = s.shoot_until("before-drag", win, expect_hud)
     place = s.launcher.outer_rect(win)
-    before = s.screenshot("before-drag", win)
     x, y, w, _ = s.client(win)
     _, top, _, _ = s.launcher.frame(win)
     title = (x + w // 2, y - top // 2)
     path = [(x + w // 2, y + 400 - 50 * i) for i in range(8)] + [title, (x + w // 2 + 100, y + 200)]
-    run("xdotool", "mousemove", str(path[0][0]), str(path[0][1]))
-    run("xdotool", "mousedown", "1")
-    for px, py in path[1:]:
-        time.sleep(0.05)
-        run("xdotool", "mousemove", str(px), str(py))
-    run("xdotool", "mouseup", "1")
-    settle()
+    # Over the title bar the program hears nothing of the pointer.
+    s.drag(win, path, SCENE, passing=(title,))
+    turned = s.settled(win, "turned")
     check(s.launcher.outer_rect(win) == place,
           f"the drag moved the window from {place} to {s.launcher.outer_rect(win)}")
-    turned = s.screenshot("turned", win)
     changed = turned.differing(before, SCENE)
     check(changed > 1000, f"the drag turned nothing: {changed} pixels of the scene changed")
-    run("xdotool", "mousemove", str(title[0]), str(title[1]))
-    run("xdotool", "mousedown", "1")
-    for step in range(1, 5):
-        time.sleep(0.05)
-        run("xdotool", "mousemove", str(title[0] - 40 * step), str(title[1] + 30 * step))
-    run("xdotool", "mouseup", "1")
-    wait_until("the title bar to move the window", lambda: s.launcher.outer_rect(win) != place)
+    mouse_button(title, 1, True)
+    try:
+        for step in range(1, 5):
+            mouse_move((title[0] - 40 * step, title[1] + 30 * step))
+        wait_until("the title bar to move the window", lambda: s.launcher.outer_rect(win) != place)
+    finally:
+        mouse_button(title, 1, False)
     s.quit(win)
 
 
@@ -493,20 +495,15 @@ def scenario_drag(s):
     # A left drag turns the scene under the mouse; the right button puts it
     # back as it was. The text display does not turn.
     win = start(s, "No")
-    settle()
-    before = s.screenshot("before-drag", win)
+    before = s.settled(win, "before-drag")
     x, y, _, _ = s.client(win)
-    s.launcher.drag((x + 512, y + 300), (x + 512, y + 500))
-    settle()
-    turned = s.screenshot("turned", win)
+    s.drag(win, [(x + 512, y + 300 + 50 * i) for i in range(5)], SCENE)
+    turned = s.settled(win, "turned")
     changed = turned.differing(before, SCENE)
     check(changed > 1000, f"the drag turned nothing: {changed} pixels of the scene changed")
     check(turned.differing(before, HUD_STEADY) == 0, "the drag moved the text display")
-    s.launcher.click((x + 512, y + 384), "right")
-    settle()
-    reset = s.screenshot("reset", win)
-    changed = reset.differing(before)
-    check(changed == 0, f"the right button did not reset the view: {changed} pixels differ")
+    s.click_right(win, (x + 512, y + 384), same_as(
+        before, (0, 0, VIEW_WIDTH, VIEW_HEIGHT), "the right button did not reset the view"))
     s.quit(win)
 
 

@@ -21,9 +21,17 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive import (Failure, Native, Session, check, focus, hold, key, run,  # noqa: E402
-                   run_script, settle, shown)
+from drive import (Failure, Native, Session, check, focus, key, run,  # noqa: E402
+                   run_script, shown)
 from e2e import HUD_RED, HUD_STEADY, start  # noqa: E402
+
+def held_until_moved(s, win, name):
+    """An editor's move key held until the text display shows the edited
+    vector moved."""
+    before = s.shoot_until(None, win, lambda shot: None)
+    s.press(win, name, lambda: s.shoot_until(None, win, lambda shot: check(
+        shot.differing(before, HUD_RED) > 0, f"{name} did not move the edited vector")))
+
 
 REPLAY_LINE = re.compile(r"^replay: (\d+) frames, state ([0-9a-f]{16}), same as recorded\n$")
 END_LINE = re.compile(r"^end (\d+) ([0-9a-f]{16})$")
@@ -47,8 +55,8 @@ def record(program, send_close, artifacts, path):
     try:
         win = start(s, "No")
         key(win, "r")
-        hold(win, "Right", 0.3)
-        hold(win, "Prior", 0.3)
+        held_until_moved(s, win, "Right")
+        held_until_moved(s, win, "Prior")
         key(win, "KP_Multiply", "r", "g", "F6")
         x, y, _, _ = s.client(win)
         focus(win)
@@ -56,7 +64,7 @@ def record(program, send_close, artifacts, path):
         for step in range(1, 11):
             run("xdotool", "mousemove", str(x + 500 + 15 * step), str(y + 300 + 10 * step))
         run("xdotool", "mouseup", "1")
-        settle()
+        s.settled(win, None)
         s.quit(win)
     finally:
         s.close()
@@ -134,8 +142,7 @@ def start_state(program, send_close, artifacts):
         s = Session(WithArguments(program, send_close, args), os.path.join(artifacts, name))
         try:
             win = start(s, "No")
-            settle()
-            shots.append(s.screenshot("text-display", win))
+            shots.append(s.settled(win, "text-display"))
             s.quit(win)
         finally:
             s.close()

@@ -20,7 +20,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive import (VIEW_HEIGHT, VIEW_WIDTH, Failure, Managed, Native, Session, check,  # noqa: E402
-                   find_window, key, run, run_script, settle, x_geometry)
+                   find_window, run, run_script, wait_until, window_gone, x_geometry)
 
 FACTOR = 2
 RESOURCES = "Xft.antialias:\t1\nXft.dpi:\t192\n"
@@ -94,27 +94,6 @@ def unsharp_blocks(shot):
     return n
 
 
-def drag(shot, button_points):
-    points = [in_view(shot, p) for p in button_points]
-    run("xdotool", "mousemove", *map(str, points[0]))
-    run("xdotool", "mousedown", "1")
-    # The scene takes the click's point in the frame that first sees the
-    # button held: the pointer stays there until one has.
-    settle()
-    for x, y in points[1:]:
-        run("xdotool", "mousemove", str(x), str(y))
-        settle()
-    run("xdotool", "mouseup", "1")
-
-
-def right_click(shot, point):
-    run("xdotool", "mousemove", *map(str, in_view(shot, point)))
-    # Held for frames: the scene reads the buttons once a frame.
-    run("xdotool", "mousedown", "3")
-    settle()
-    run("xdotool", "mouseup", "3")
-
-
 @contextlib.contextmanager
 def server(xvfb, work, size, resources=None):
     """An Xvfb of that size, the display of what follows; with resources on
@@ -155,14 +134,15 @@ def program(launcher, artifacts, name, answer):
 
 def drawn_and_dragged(s):
     """The view as first drawn, as dragged, and as reset by the right button."""
-    settle()
-    first = s.screenshot("first", s.win)
-    drag(first, DRAG)
-    settle()
-    turned = s.screenshot("turned", s.win)
-    right_click(first, RESET)
-    settle()
-    return first, turned, s.screenshot("reset", s.win)
+    first = s.settled(s.win, "first")
+    s.drag(s.win, [in_view(first, p) for p in DRAG], SCENE)
+    turned = s.settled(s.win, "turned")
+
+    def reset(shot):
+        n = differing_views(shot, first)
+        check(n == 0, f"the right button did not reset the view: {n} view pixels differ")
+    s.click_right(s.win, in_view(first, RESET), reset)
+    return first, turned, s.settled(s.win, "reset")
 
 
 def expect_hud_row(shot, what):
@@ -220,8 +200,8 @@ def main(executable, xvfb, window_manager, artifacts):
                           and (w, h) == (2048, 1536),
                           f"under openbox the window is {ow}x{oh} at ({ox}, {oy}) with its frame, "
                           f"{w}x{h} inside: expected 2048x1536 inside, on the screen at (0, 0)")
-                    settle()
-                    expect_hud_row(s.screenshot("windowed", s.win), "scale 2 under openbox")
+                    s.shoot_until("windowed", s.win,
+                                  lambda shot: expect_hud_row(shot, "scale 2 under openbox"))
             finally:
                 run(window_manager, "stop", state, check_rc=False)
 
@@ -231,10 +211,12 @@ def main(executable, xvfb, window_manager, artifacts):
             with program(ScaledNative(executable), artifacts, "scale-2-fullscreen", "Yes") as s:
                 check(x_geometry(s.win) == (0, 0, 2048, 1536) and s.launcher.fullscreen(s.win),
                       f"the fullscreen window is {x_geometry(s.win)}, expected the whole screen")
-                settle()
-                expect_hud_row(s.screenshot("fullscreen", s.win), "fullscreen at scale 2")
-                key(s.win, "F1")
-                s.win = find_window("Orvanth", 30, exclude=(s.win,))
+                s.shoot_until("fullscreen", s.win,
+                              lambda shot: expect_hud_row(shot, "fullscreen at scale 2"))
+                old = s.win
+                s.press(old, "F1", lambda: wait_until("the old window to go",
+                                                      lambda: window_gone(old), 30))
+                s.win = find_window("Orvanth", 30, exclude=(old,))
                 s.wait_for_frames(s.win)
                 # Windows keeps the outer rectangle within its largest tracking
                 # size, the screen's 768 units and 20 more: 749 of them inside.

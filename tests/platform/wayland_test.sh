@@ -66,9 +66,25 @@ done
 press() {
     # weston's window takes the keys only while it has the X focus; another
     # window left on this display may lie over it, so it is raised and focused.
-    xdotool windowraise "$output" windowfocus "$output" 2>/dev/null; sleep 0.1
+    xdotool windowraise "$output" windowfocus "$output" 2>/dev/null
+    for _ in $(seq 1 100); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((output))" ] && break
+        sleep 0.05
+    done
     xdotool mousemove --window "$output" 512 384
-    xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"
+    # The program reads its keys once a frame, and a key let go before a
+    # frame saw it is lost: the key is held until the output shows that
+    # something took it (the box goes, the window is rebuilt or closes).
+    shot 00-before-key
+    local before
+    before=$(mean 00-before-key)
+    xdotool keydown "$1"
+    for _ in $(seq 1 30); do
+        shot 00-key
+        [ "$(mean 00-key)" != "$before" ] && break
+        sleep 0.1
+    done
+    xdotool keyup "$1"
 }
 
 start_program() {

@@ -12,6 +12,8 @@
 //   {"op": "state"}                 windows, message box, fullscreen, end message
 //   {"op": "key", "name": N, "ms": T, "frames": F}   key down for T ms and F of the
 //                                   program's frames (a puppeteer key name; F: 2 if not given)
+//   {"op": "keydown"|"keyup", "name": N}
+//   {"op": "mouse", "action": "move"|"down"|"up", "at": [x, y], "button": "left"|"right"}
 //   {"op": "drag", "from": [x, y], "to": [x, y], "steps": N, "button": "left"|"right"}
 //   {"op": "click", "at": [x, y]}
 //   {"op": "screenshot", "path": P}  the whole screen as PNG
@@ -130,6 +132,16 @@ async function main() {
           await sleep(request.ms || 150);
           await heldUntilSeen(page, from, Math.max(2, request.frames || 0));
           await page.keyboard.up(request.name);
+          answer({ok: true});
+          break;
+        }
+        // A key or button held until the driver has seen the program act on it.
+        case 'keydown': await page.keyboard.down(request.name); answer({ok: true}); break;
+        case 'keyup': await page.keyboard.up(request.name); answer({ok: true}); break;
+        case 'mouse': {
+          await mouse.move(request.at[0], request.at[1]);
+          if (request.action === 'down') await mouse.down({button: request.button || 'left'});
+          if (request.action === 'up') await mouse.up({button: request.button || 'left'});
           answer({ok: true});
           break;
         }

@@ -21,10 +21,16 @@ async function main() {
     await page.setViewport({width: 1280, height: 1024});
     const problems = [];
     page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
-    page.on('pageerror', (e) => problems.push(e.message));
+    // A script that fails never finishes the scenes: said at once, not at
+    // CTest's timeout.
+    const failed = new Promise((resolve, reject) => page.on('pageerror', (e) => {
+      problems.push(e.message);
+      reject(new Error('the page failed: ' + e.message));
+    }));
     await page.goto(url);
     // As long as the scenes take: CTest's TIMEOUT bounds the whole run.
-    await page.waitForFunction(() => window.scenesDone !== undefined, {timeout: 0});
+    await Promise.race([
+      page.waitForFunction(() => window.scenesDone !== undefined, {timeout: 0}), failed]);
     const status = await page.evaluate(() => window.scenesDone);
     const names = await page.evaluate(() => Object.keys(window.sceneImages));
     for (const name of names) {
