@@ -2,8 +2,8 @@
 // are not Windows, written once over the driver interface (driver.h). It
 // keeps what Windows' user32, gdi32 and opengl32 keep: classes, windows and
 // their data, the message queues, the default window procedure, GDI fonts and
-// the WGL context table. This header is for the drivers and the fake's test
-// controls; the program sees only platform/win32.h.
+// the WGL context table. This header is for the drivers (the fake and the
+// tests also use test_controls.h); the program sees only platform/win32.h.
 //
 // What is implemented, for every driver:
 // [X] handles checked against the live records, never reused: a stale or
@@ -37,9 +37,14 @@
 //     up with the code it went down with; the repeat count, Alt and
 //     previous-state bits of lParam; Alt released after another key as a
 //     plain key-up
-// [X] WM_ACTIVATE when the focus comes or goes; WM_SIZE when the size changes,
-//     with SIZE_MINIMIZED, SIZE_MAXIMIZED and SIZE_RESTORED; the title bar's
-//     close as WM_SYSCOMMAND SC_CLOSE
+// [X] the mouse: the buttons held, WM_MOUSEMOVE and the button messages
+//     with their MK_ bits, nothing from outside the client area
+// [X] WM_ACTIVATE when the focus comes or goes; WM_SIZE when the window's
+//     state or size changes, and only then, with SIZE_MINIMIZED,
+//     SIZE_MAXIMIZED and SIZE_RESTORED; the title bar's close and a close
+//     the system asks for (a signal) as WM_SYSCOMMAND SC_CLOSE
+// [X] Windows' largest tracking size of the driver's screen for framed and
+//     sizable windows
 // [X] ChangeDisplaySettingsA's bookkeeping: the switched mode, in which a
 //     popup made meanwhile goes fullscreen; null restores the desktop's
 // [X] ShowCursor's display counter; LoadCursorA for IDC_ARROW only
@@ -67,7 +72,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 #include "platform/core/driver.h"
 #include "platform/win32.h"
@@ -146,31 +150,80 @@ constexpr int kMaxScanCodes = 512;
 WindowRecord* const* windows();
 WindowRecord* windowFromHandle(HWND hwnd);
 HWND handleOf(const WindowRecord* window);
+// The one lookup drivers find their windows with: the live window with a
+// native record for which matches(window) holds, or null.
+template <typename Matches>
+WindowRecord* findWindow(Matches matches) {
+    WindowRecord* const* all = windows();
+    for (std::size_t i = 0; i < kMaxWindows; ++i) {
+        if (all[i] != nullptr && all[i]->native != nullptr && matches(all[i])) return all[i];
+    }
+    return nullptr;
+}
+// Calls act(window) for every live window with a native record.
+template <typename Act>
+void forEachWindow(Act act) {
+    WindowRecord* const* all = windows();
+    for (std::size_t i = 0; i < kMaxWindows; ++i) {
+        if (all[i] != nullptr && all[i]->native != nullptr) act(all[i]);
+    }
+}
+// The window made last of those alive, or null.
+WindowRecord* newestWindow();
 // The window whose context is current and that context's driver record, or nulls.
 WindowRecord* currentGlWindow();
 void* currentGlContext();
+// The GL contexts made and not yet deleted.
+int glContextCount();
 
-// -------------------------------------------------------- the input calls
+// -------------------------------------------------------- what drivers report
+// A driver reports what happened natively; the core decides what the program
+// is told: the messages and their bits, the buttons held, what is news. Each
+// call may come from within any driver entry that pumps events, never from
+// another thread.
 
-// Calls the window's procedure at once, as Windows does for sent messages.
-LRESULT sendMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
-// Appends a message to the window's queue as the platform's own input does.
-bool postInput(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
+// The mouse buttons the program hears of, as bits of a set.
+enum MouseButton : unsigned {
+    kLeftButton = 1u << 0,
+    kRightButton = 1u << 1,
+    kMiddleButton = 1u << 2,
+};
+// The keys held with a mouse event.
+struct PointerModifiers {
+    bool shift;
+    bool control;
+};
+
 // A key whose virtual-key code is known (0: a key without one), by the
 // driver's scan code (0 <= scanCode < kMaxScanCodes, or -1 for none).
 // altHeld is Alt without Control (AltGr is no Alt). Returns the code the
 // message went with, 0 when none went.
 int keyInput(WindowRecord* window, int virtualKey, int scanCode, bool down, bool repeat,
              bool altHeld);
-// The mouse over the client area: WM_MOUSEMOVE or a button message, with
-// the MK_ bits held after it.
-void mouseInput(WindowRecord* window, UINT message, WPARAM keys, int x, int y);
-// The keyboard focus came or went; WM_ACTIVATE when that changes the window's state.
-void focusInput(WindowRecord* window, bool active);
-// The window's client area is now this (SIZE_RESTORED or SIZE_MAXIMIZED),
-// or it was minimised (SIZE_MINIMIZED, size ignored). WM_SIZE follows, posted.
-void sizeInput(WindowRecord* window, WPARAM kind, int width, int height);
-// The title bar's close: WM_SYSCOMMAND SC_CLOSE, posted.
+// A button went down or up at (x, y) of the window's client area. Only a
+// point over the client area (overClient) reaches the window; the button's
+// state changes either way, and with no window (null) too.
+void buttonInput(WindowRecord* window, MouseButton button, bool down, bool overClient, int x, int y,
+                 PointerModifiers modifiers);
+// The platform says by itself which buttons are held now (a set of
+// MouseButton bits): an event that carries them, after releases it may not
+// have reported. Nothing is told.
+void buttonsHeldInput(unsigned buttons);
+// The pointer moved to (x, y) over the window's client area.
+void pointerInput(WindowRecord* window, int x, int y, PointerModifiers modifiers);
+// The keyboard focus came to the window or left it.
+void focusInput(WindowRecord* window, bool focused);
+// The native window's state now: minimised (the size then is of no
+// account), maximised, and its client size. The core tells what changed.
+struct WindowStateReport {
+    bool minimised;
+    bool maximised;
+    int width;
+    int height;
+};
+void windowStateInput(WindowRecord* window, const WindowStateReport& now);
+// A close was asked for: by the title bar, or by the system on the user's
+// behalf (a signal). Both reach the program as the title bar's close does.
 void closeInput(WindowRecord* window);
 // The platform dropped the switched display mode by itself.
 void displayModeDropped();
@@ -180,35 +233,5 @@ bool displaySwitched(int* width, int* height);
 
 // One line on standard error: the program, the failing call and its cause.
 void reportFailure(const char* call, const char* cause);
-
-// ------------------------------------------------------------- test controls
-// For the fake alone: every entry point tells the observer its name and its
-// arguments before it acts, and fails as the observer says.
-
-struct CallObserver {
-    // The call's name, its integer and handle arguments, its texts (null
-    // allowed) and the record it was given (WNDCLASSEXA, DEVMODEA,
-    // PIXELFORMATDESCRIPTOR), if any. True makes the call fail.
-    bool (*call)(const char* name, std::initializer_list<std::intptr_t> args,
-                 std::initializer_list<const char*> texts, const void* record);
-    // What DefWindowProcA answers instead of its own result, when set.
-    bool (*defaultWindowProcResult)(LRESULT* result);
-};
-
-void setCallObserver(const CallObserver* observer);
-// Forgets every window, class, message, context and font without sending a
-// message or asking the driver; the driver's own state is its business.
-void resetState();
-
-// The counts and states the fake's tests read.
-struct CoreFigures {
-    int deviceContextsInUse;
-    int glContexts;
-    int cursorCounter;
-    HGLRC currentContext;
-};
-CoreFigures figures();
-// Messages still queued for the window (null: the thread's queue).
-std::size_t queuedMessageCount(HWND hwnd);
 
 }  // namespace win32_core

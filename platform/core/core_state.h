@@ -6,13 +6,18 @@
 // beneath it:
 //
 //   windows.cpp               classes, windows, DefWindowProcA, the screen saver
-//   display.cpp, gdi_wgl.cpp  display modes, the cursor, boxes; DCs, WGL, fonts
-//   input.cpp                 the driver's input into messages
-//   messages.cpp              the queues, posting, taking, dispatching
-//   state.cpp                 the state, handles, failure lines, the observer
+//   display_modes.cpp,        display modes, the cursor, boxes; DCs, WGL, fonts
+//   cursor.cpp,
+//   message_box.cpp,
+//   gdi_wgl.cpp
+//   input.cpp                 what the drivers report, into messages
+//   messages.cpp,             the queues, posting, taking, dispatching; the tick count
+//   tick_count.cpp
+//   state.cpp                 the state, handles, failure lines, the test controls
 #pragma once
 
 #include "platform/core/core.h"
+#include "platform/core/test_controls.h"
 
 namespace win32_core {
 
@@ -46,11 +51,14 @@ struct CoreState {
     // is a plain key-up; and the code each key went down with.
     bool altCombined;
     int pressedAs[kMaxScanCodes];
-    // display.cpp
+    // input.cpp: the mouse buttons held, MouseButton bits, as the driver's
+    // latest word left them.
+    unsigned heldButtons;
+    // display_modes.cpp
     bool haveSwitchedMode;
     int modeWidth;
     int modeHeight;
-    int cursorCounter;
+    int cursorCounter;  // cursor.cpp
     // gdi_wgl.cpp
     GlContextRecord glContexts[kMaxGlContexts];
     std::uintptr_t currentDc;
@@ -60,6 +68,7 @@ struct CoreState {
     // state.cpp
     std::uintptr_t nextHandle;
     const CallObserver* observer;
+    int pixelFormatNumber;  // 0: the first, 1
 };
 
 CoreState& state();
@@ -78,6 +87,10 @@ std::intptr_t arg(Handle handle) {
 // messages.cpp
 bool postToQueue(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                  std::size_t capacity);
+
+// input.cpp: WM_SIZE, posted, for the client area now (SIZE_RESTORED or
+// SIZE_MAXIMIZED) or a minimise (SIZE_MINIMIZED, size ignored).
+void tellSize(WindowRecord* window, WPARAM kind, int width, int height);
 
 // windows.cpp: destroys the window, with WM_DESTROY, as DestroyWindow does.
 void destroyWindow(WindowRecord* window);

@@ -80,6 +80,9 @@ struct BoxButtons {
     int escapeIndex;   // Escape, and the box's own close button
 };
 
+// What the window's system commands ask of the platform.
+enum class WindowCommand { kMinimise, kMaximise, kRestore };
+
 // What a wait for the platform's events came to.
 enum class WaitResult {
     kEvents,         // something arrived and was pumped into the core
@@ -87,95 +90,102 @@ enum class WaitResult {
     kFailed,         // the platform's wait failed (said with reportFailure)
 };
 
+// Each entry says when the core may call it and what it may do meanwhile:
+//   any time    also before startDisplay, and with no display at all
+//   displayed   only once startDisplay has answered true
+//   reports     the entry may report input (core.h) before it returns; the
+//               core expects that, and queues what comes. An entry not
+//               marked so reports nothing.
+// No entry calls an entry point of platform/win32.h or sends a message.
+// A driver fills its table by name, starting from nullDriver(): an entry it
+// leaves is the null driver's, as Wine's user drivers fall back to nulldrv.
 struct Driver {
-    // Brings the platform's display up on first need; false when there is
-    // none, which it says once.
+    // Any time. Brings the platform's display up on first need; false when
+    // there is none, which it says once.
     bool (*startDisplay)();
 
     // ---------------------------------------------------------------- windows
-    // The frame around a window of this style as the platform draws it (the
-    // window manager's, or platform/window_frame.h's).
+    // Any time. The frame around a window of this style as the platform
+    // draws it (the window manager's, or platform/window_frame.h's).
     window_frame::Frame (*frameOf)(DWORD style);
-    // Makes the native window, hidden, and sets window->native and the
-    // client size it got (window->clientWidth, clientHeight); lowers
-    // window->expectedClientWidth and Height where Windows' own limits would.
-    // May post to the window's queue (a close already asked for), must not send.
+    // Displayed. The screen the program's windows are limited to, in the
+    // program's units, as Windows' largest tracking size reads it: false
+    // when the platform cannot tell (no limit then).
+    bool (*screenSize)(int* width, int* height);
+    // Displayed; reports (a close already asked for). Makes the native
+    // window, hidden, and sets window->native and the client size it got
+    // (window->clientWidth, clientHeight). The request is already within
+    // Windows' limits.
     bool (*createWindow)(WindowRecord* window, const NativeWindowRequest& request);
+    // Displayed, for a window it made, as every window entry below.
     void (*showWindow)(WindowRecord* window, bool shown);
     // The client area the native window has now; the core tells it in WM_SIZE.
     ClientArea (*clientArea)(WindowRecord* window);
-    // SC_MINIMIZE, SC_MAXIMIZE or SC_RESTORE, carried out as the platform
-    // can; its answer comes back as sizeInput.
-    void (*systemCommand)(WindowRecord* window, WPARAM command);
+    // Reports. Minimises, maximises or restores the window as the platform
+    // can; its answer comes back as windowStateInput, at once or later.
+    void (*systemCommand)(WindowRecord* window, WindowCommand command);
     // Ends the native window; the core forgets the record afterwards.
     void (*destroyWindow)(WindowRecord* window);
-    // False while a window refuses the screen saver.
+    // Any time. False while a window refuses the screen saver.
     void (*allowScreenSaver)(bool allowed);
+    // Any time. Whether the pointer shows over the program's windows.
     void (*showCursor)(bool shown);
 
     // ------------------------------------------------------------------ events
-    // Turns every pending platform event into the core's input calls; never waits.
+    // Any time; reports. Turns every pending platform event into the core's
+    // input calls; never waits.
     void (*pumpEvents)();
-    // Waits until at least one event has come, and pumps it.
+    // Any time; reports. Waits until at least one event has come, and pumps it.
     WaitResult (*waitForEvents)();
 
     // ---------------------------------------------------------- display modes
-    // Switches the first display to the mode (null: back to the desktop's),
-    // writing back the size it switched to where the record names none.
-    // DISP_CHANGE_BADMODE for a mode the display does not offer,
-    // DISP_CHANGE_FAILED when the platform refused.
+    // Displayed, but null (back to the desktop's mode) any time; reports.
+    // Switches the first display to the mode, writing back the size it
+    // switched to where the record names none. DISP_CHANGE_BADMODE for a mode
+    // the display does not offer, DISP_CHANGE_FAILED when the platform refused.
     LONG (*switchDisplayMode)(DisplayModeRequest* mode);
 
     // -------------------------------------------------------------------- GL
-    // The number of the one pixel format the platform offers (RGBA,
-    // double-buffered, 8 bits a colour, at least 16 depth bits); formats are
-    // numbered from 1, in whatever order the platform lists them.
-    int (*pixelFormat)();
-    // A context for the window's one format; the contexts current before
+    // Displayed, for the window's one pixel format (RGBA, double-buffered, 8
+    // bits a colour, at least 16 depth bits), as every GL entry below. A
+    // context whose window is the one given; the contexts current before
     // stay current (the core's currentGl()). Null on failure.
     void* (*createGlContext)(WindowRecord* window);
     // Makes the context current on the window; both null: none current.
     bool (*makeGlCurrent)(WindowRecord* window, void* context);
     // Frees a context the core no longer has current anywhere.
     void (*deleteGlContext)(void* context);
-    // Shows the window's back buffer; the window's context is current.
+    // Reports (a browser hands it its turn here). Shows the window's back
+    // buffer; the window's context is current.
     bool (*swapBuffers)(WindowRecord* window);
 
     // ----------------------------------------------------------------- fonts
-    // The face the platform picks for the request, null when none fits.
+    // Any time. The face the platform picks for the request, null when none fits.
     void* (*createFont)(const FontRequest& request);
     void (*deleteFont)(void* font);
-    // One display list per code of the request, in em units, ending with the
-    // glyph's advance; metrics, when not null, get one entry per code.
+    // Displayed, with a context current. One display list per code of the
+    // request, in em units, ending with the glyph's advance; metrics, when
+    // not null, get one entry per code.
     bool (*compileGlyphOutlines)(void* font, const GlyphOutlineRequest& request,
                                  GLYPHMETRICSFLOAT* metrics);
 
     // -------------------------------------------------------------- the rest
-    // A modal box and the id of the button chosen; the platform decides what
-    // a box is where no box can be shown.
+    // Any time; reports. A modal box and the id of the button chosen; the
+    // platform decides what a box is where no box can be shown.
     int (*messageBox)(WindowRecord* owner, const char* caption, const char* text, UINT type,
                       const BoxButtons& buttons);
-    // The platform's 32-bit millisecond counter.
+    // Any time. The platform's 32-bit millisecond counter.
     DWORD (*tickCount)();
-    // The name failure lines begin with.
+    // Any time. The name failure lines begin with: the one the program was
+    // started by.
     const char* (*programName)();
 };
 
-// A driver that defines every function of driver_functions.inc in its
-// namespace makes its table, in that namespace's scope, as
-//     static const Driver table = WIN32_CORE_DRIVER_TABLE;
-#define WIN32_CORE_DRIVER_TABLE                                                                 \
-    {                                                                                           \
-        startDisplay, frameOf, createWindow, showWindow, clientArea, systemCommand, destroyWindow, \
-            allowScreenSaver, showCursor, pumpEvents, waitForEvents, switchDisplayMode,         \
-            pixelFormat, createGlContext, makeGlCurrent, deleteGlContext, swapBuffers,          \
-            createFont, deleteFont, compileGlyphOutlines, messageBox, tickCount, programName    \
-    }
-
 // The table of the driver linked into this program.
 const Driver& platformDriver();
-// The null driver: no display and no GL, windows that keep the size they were
-// made with, boxes that answer with their default button. Drivers may start
+// The null driver: no display and no GL, a 1024 x 768 screen, windows that
+// keep the size they were made with and carry out minimise and restore at
+// once, boxes that answer with their default button. Every table starts
 // from a copy of it.
 const Driver& nullDriver();
 

@@ -18,6 +18,13 @@ using win32_core::driver;
 using win32_core::observe;
 using win32_core::state;
 
+// The number of the one format there is. Windows numbers formats from 1, in
+// whatever order the display lists them; a test may have it anything.
+int offeredPixelFormat() {
+    const int number = state().pixelFormatNumber;
+    return number != 0 ? number : 1;
+}
+
 WindowRecord* ownerOfDc(HDC hdc) {
     if (hdc == nullptr) return nullptr;
     const auto handle = reinterpret_cast<std::uintptr_t>(hdc);
@@ -62,6 +69,14 @@ void* currentGlContext() {
     return context != nullptr ? context->native : nullptr;
 }
 
+int glContextCount() {
+    int count = 0;
+    for (const GlContextRecord& context : state().glContexts) {
+        if (context.handle != 0) ++count;
+    }
+    return count;
+}
+
 void releaseGlStateOf(WindowRecord* window) {
     // No context stays current on a window that goes.
     if (state().currentDc == window->dc.handle) {
@@ -104,13 +119,13 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
     const DWORD needed = PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
     if ((request->dwFlags & needed) != needed) return 0;
     if (request->iPixelType != PFD_TYPE_RGBA) return 0;
-    return driver().pixelFormat();
+    return offeredPixelFormat();
 }
 
 BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* request) {
     if (observe("SetPixelFormat", {arg(hdc), format, arg(request)})) return FALSE;
     WindowRecord* window = ownerOfDc(hdc);
-    if (window == nullptr || format != driver().pixelFormat()) return FALSE;
+    if (window == nullptr || format != offeredPixelFormat()) return FALSE;
     // As on the real platform, a window's format is set once.
     if (window->dc.pixelFormat != 0 && window->dc.pixelFormat != format) return FALSE;
     window->dc.pixelFormat = format;

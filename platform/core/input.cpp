@@ -1,6 +1,6 @@
-// The driver's input into messages: what Windows does with a key once its
-// virtual-key code is known, the mouse, the focus, sizes and the title
-// bar's close.
+// What the drivers report, into messages: what Windows does with a key once
+// its virtual-key code is known, the buttons held and the mouse's messages,
+// the focus, what of a window's state is news, and a close asked for.
 #include "platform/core/core_state.h"
 
 namespace {
@@ -46,17 +46,54 @@ int keyInput(WindowRecord* window, int virtualKey, int scanCode, bool down, bool
     return key;
 }
 
-void mouseInput(WindowRecord* window, UINT message, WPARAM keys, int x, int y) {
-    postInput(window, message, keys, MAKELPARAM(x, y));
+namespace {
+
+// The MK_ bits of a mouse message: the buttons held after it, and the keys.
+WPARAM keyBits(unsigned buttons, PointerModifiers modifiers) {
+    WPARAM bits = 0;
+    if (buttons & kLeftButton) bits |= MK_LBUTTON;
+    if (buttons & kRightButton) bits |= MK_RBUTTON;
+    if (buttons & kMiddleButton) bits |= MK_MBUTTON;
+    if (modifiers.shift) bits |= MK_SHIFT;
+    if (modifiers.control) bits |= MK_CONTROL;
+    return bits;
 }
 
-void focusInput(WindowRecord* window, bool active) {
-    if (window->active == active) return;
-    window->active = active;
-    postInput(window, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
+UINT buttonMessage(MouseButton button, bool down) {
+    switch (button) {
+        case kLeftButton: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        case kRightButton: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        case kMiddleButton: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    }
+    return 0;
 }
 
-void sizeInput(WindowRecord* window, WPARAM kind, int width, int height) {
+}  // namespace
+
+void buttonInput(WindowRecord* window, MouseButton button, bool down, bool overClient, int x, int y,
+                 PointerModifiers modifiers) {
+    unsigned& held = state().heldButtons;
+    held = down ? (held | button) : (held & ~static_cast<unsigned>(button));
+    // Nothing comes from outside the client area: the mouse is never captured.
+    if (window == nullptr || !overClient) return;
+    postInput(window, buttonMessage(button, down), keyBits(held, modifiers), MAKELPARAM(x, y));
+}
+
+void buttonsHeldInput(unsigned buttons) {
+    state().heldButtons = buttons & (kLeftButton | kRightButton | kMiddleButton);
+}
+
+void pointerInput(WindowRecord* window, int x, int y, PointerModifiers modifiers) {
+    postInput(window, WM_MOUSEMOVE, keyBits(state().heldButtons, modifiers), MAKELPARAM(x, y));
+}
+
+void focusInput(WindowRecord* window, bool focused) {
+    if (window->active == focused) return;
+    window->active = focused;
+    postInput(window, WM_ACTIVATE, focused ? WA_ACTIVE : WA_INACTIVE, 0);
+}
+
+void tellSize(WindowRecord* window, WPARAM kind, int width, int height) {
     if (kind == SIZE_MINIMIZED) {
         window->minimised = true;
         postInput(window, WM_SIZE, SIZE_MINIMIZED, 0);
@@ -67,6 +104,21 @@ void sizeInput(WindowRecord* window, WPARAM kind, int width, int height) {
     window->clientWidth = width;
     window->clientHeight = height;
     postInput(window, WM_SIZE, kind, MAKELPARAM(width, height));
+}
+
+// Managers tell a window's state in orders of their own; what the program
+// hears is the difference from what it was told last. A maximise while
+// minimised changes only what the window is restored to, and the program
+// hears of it with the restore, as on Windows.
+void windowStateInput(WindowRecord* window, const WindowStateReport& now) {
+    if (now.minimised) {
+        if (!window->minimised) tellSize(window, SIZE_MINIMIZED, 0, 0);
+        return;
+    }
+    if (window->minimised || window->maximised != now.maximised ||
+        now.width != window->clientWidth || now.height != window->clientHeight) {
+        tellSize(window, now.maximised ? SIZE_MAXIMIZED : SIZE_RESTORED, now.width, now.height);
+    }
 }
 
 void closeInput(WindowRecord* window) {

@@ -177,9 +177,3 @@ LRESULT DispatchMessageA(const MSG* msg) {
     if (window == nullptr) return 0;
     return window->procedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
-
-// The driver's 32-bit millisecond counter, which wraps after 49.7 days as Windows' does.
-DWORD GetTickCount() {
-    observe("GetTickCount", {});
-    return win32_core::driver().tickCount();
-}

@@ -28,6 +28,13 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     return true;
 }
 
+// The screen the contract suite and the shell tests stand for.
+bool screenSize(int* width, int* height) {
+    *width = 1024;
+    *height = 768;
+    return true;
+}
+
 void showWindow(WindowRecord*, bool) {}
 
 ClientArea clientArea(WindowRecord* window) {
@@ -35,11 +42,12 @@ ClientArea clientArea(WindowRecord* window) {
 }
 
 // With no manager to ask, the command is carried out at once.
-void systemCommand(WindowRecord* window, WPARAM command) {
-    if (command == SC_MINIMIZE) {
-        win32_core::sizeInput(window, SIZE_MINIMIZED, 0, 0);
-    } else if (command == SC_RESTORE) {
-        win32_core::sizeInput(window, SIZE_RESTORED, window->clientWidth, window->clientHeight);
+void systemCommand(WindowRecord* window, win32_core::WindowCommand command) {
+    if (command == win32_core::WindowCommand::kMinimise) {
+        win32_core::windowStateInput(window, {true, false, 0, 0});
+    } else if (command == win32_core::WindowCommand::kRestore) {
+        win32_core::windowStateInput(window,
+                                     {false, false, window->clientWidth, window->clientHeight});
     }
 }
 
@@ -49,7 +57,6 @@ void showCursor(bool) {}
 void pumpEvents() {}
 win32_core::WaitResult waitForEvents() { return win32_core::WaitResult::kNothingCanCome; }
 LONG switchDisplayMode(win32_core::DisplayModeRequest*) { return DISP_CHANGE_SUCCESSFUL; }
-int pixelFormat() { return 1; }
 void* createGlContext(WindowRecord*) { return &token; }
 bool makeGlCurrent(WindowRecord*, void*) { return true; }
 void deleteGlContext(void*) {}
@@ -83,7 +90,33 @@ const char* programName() { return "orvanth"; }
 namespace win32_core {
 
 const Driver& nullDriver() {
-    static const Driver table = WIN32_CORE_DRIVER_TABLE;
+    static const Driver table = [] {
+        Driver null = {};
+        null.startDisplay = startDisplay;
+        null.frameOf = frameOf;
+        null.screenSize = screenSize;
+        null.createWindow = createWindow;
+        null.showWindow = showWindow;
+        null.clientArea = clientArea;
+        null.systemCommand = systemCommand;
+        null.destroyWindow = destroyWindow;
+        null.allowScreenSaver = allowScreenSaver;
+        null.showCursor = showCursor;
+        null.pumpEvents = pumpEvents;
+        null.waitForEvents = waitForEvents;
+        null.switchDisplayMode = switchDisplayMode;
+        null.createGlContext = createGlContext;
+        null.makeGlCurrent = makeGlCurrent;
+        null.deleteGlContext = deleteGlContext;
+        null.swapBuffers = swapBuffers;
+        null.createFont = createFont;
+        null.deleteFont = deleteFont;
+        null.compileGlyphOutlines = compileGlyphOutlines;
+        null.messageBox = messageBox;
+        null.tickCount = tickCount;
+        null.programName = programName;
+        return null;
+    }();
     return table;
 }
 

@@ -1,5 +1,5 @@
 // The bottom of the core: its state record, the handles, the failure lines
-// and the test controls' observer.
+// and the test controls.
 #include <cstdio>
 #include <cstring>
 
@@ -36,6 +36,17 @@ bool observe(const char* name, std::initializer_list<std::intptr_t> args,
 
 WindowRecord* const* windows() { return state().windows; }
 
+WindowRecord* newestWindow() {
+    // Handles only grow, so the newest window has the largest.
+    WindowRecord* newest = nullptr;
+    for (WindowRecord* window : state().windows) {
+        if (window != nullptr && (newest == nullptr || window->handle > newest->handle)) {
+            newest = window;
+        }
+    }
+    return newest;
+}
+
 HWND handleOf(const WindowRecord* window) { return reinterpret_cast<HWND>(window->handle); }
 
 WindowRecord* windowFromHandle(HWND hwnd) {
@@ -54,6 +65,8 @@ void reportFailure(const char* call, const char* cause) {
 
 void setCallObserver(const CallObserver* observer) { state().observer = observer; }
 
+void setPixelFormatNumber(int number) { state().pixelFormatNumber = number; }
+
 void resetState() {
     CoreState& core = state();
     for (WindowRecord*& window : core.windows) {
@@ -62,20 +75,20 @@ void resetState() {
     }
     const CallObserver* observer = core.observer;
     const std::uintptr_t nextHandle = core.nextHandle;
+    const int pixelFormatNumber = core.pixelFormatNumber;
     // Every other field back to the zero of a fresh start; handles go on
     // counting, so that none of before the reset is taken for a new one.
     std::memset(static_cast<void*>(&core), 0, sizeof core);
     core.observer = observer;
     core.nextHandle = nextHandle;
+    core.pixelFormatNumber = pixelFormatNumber;
 }
 
 CoreFigures figures() {
     const CoreState& core = state();
     CoreFigures result = {};
     result.deviceContextsInUse = core.deviceContextsInUse;
-    for (const GlContextRecord& context : core.glContexts) {
-        if (context.handle != 0) ++result.glContexts;
-    }
+    result.glContexts = glContextCount();
     result.cursorCounter = core.cursorCounter;
     result.currentContext = reinterpret_cast<HGLRC>(core.currentContext);
     return result;

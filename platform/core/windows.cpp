@@ -71,6 +71,19 @@ void askForScreenSaver(WindowRecord* window) {
     updateScreenSaver();
 }
 
+// Windows keeps the windows a user can size, and every overlapped one,
+// within its largest tracking size of the screen; a popup without a sizing
+// frame may be as large as it asks. (No child windows are made here.)
+void limitToLargestTrackingSize(DWORD style, int* width, int* height) {
+    if ((style & WS_THICKFRAME) == 0 && (style & WS_POPUP) != 0) return;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    if (!driver().screenSize(&screenWidth, &screenHeight)) return;
+    const window_frame::Size most = window_frame::largestTrackingSize(screenWidth, screenHeight);
+    if (*width > most.width) *width = most.width;
+    if (*height > most.height) *height = most.height;
+}
+
 int freeWindowSlot() {
     for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
         if (state().windows[i] == nullptr) return static_cast<int>(i);
@@ -95,7 +108,7 @@ void reportSize(WindowRecord* window) {
     sendMessage(window, WM_SIZE, kind, MAKELPARAM(window->clientWidth, window->clientHeight));
     if (windowFromHandle(hwnd) != window) return;
     if (area.width != window->clientWidth || area.height != window->clientHeight) {
-        win32_core::sizeInput(window, kind, area.width, area.height);
+        win32_core::tellSize(window, kind, area.width, area.height);
     }
 }
 
@@ -231,9 +244,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         window->expectedClientWidth = request.modeWidth;
         window->expectedClientHeight = request.modeHeight;
     } else {
+        limitToLargestTrackingSize(style, &request.width, &request.height);
         const window_frame::Frame frame = driver().frameOf(style);
-        window->expectedClientWidth = width - frame.left - frame.right;
-        window->expectedClientHeight = height - frame.top - frame.bottom;
+        window->expectedClientWidth = request.width - frame.left - frame.right;
+        window->expectedClientHeight = request.height - frame.top - frame.bottom;
     }
     if (!driver().createWindow(window, request)) {
         delete window;
@@ -358,9 +372,13 @@ LRESULT defaultHandling(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                     return 0;
                 // The platform carries these out; its answer comes back as WM_SIZE.
                 case SC_MINIMIZE:
+                    driver().systemCommand(window, win32_core::WindowCommand::kMinimise);
+                    return 0;
                 case SC_MAXIMIZE:
+                    driver().systemCommand(window, win32_core::WindowCommand::kMaximise);
+                    return 0;
                 case SC_RESTORE:
-                    driver().systemCommand(window, wParam & 0xFFF0);
+                    driver().systemCommand(window, win32_core::WindowCommand::kRestore);
                     return 0;
                 default:
                     return 0;

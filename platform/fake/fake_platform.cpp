@@ -14,7 +14,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/core/core.h"
+#include "platform/core/test_controls.h"
 
 namespace {
 
@@ -86,8 +86,11 @@ bool scriptedDefaultResult(LRESULT* result) {
 }
 
 const win32_core::CallObserver kObserver = {observeCall, scriptedDefaultResult};
-// Watching from the start, before the first call of any test.
-const bool observing = (win32_core::setCallObserver(&kObserver), true);
+// Watching from the start, before the first call of any test. The one pixel
+// format has a number no caller could guess, so that passing the chosen one
+// on is checked.
+const bool observing =
+    (win32_core::setCallObserver(&kObserver), win32_core::setPixelFormatNumber(7), true);
 
 bool anythingQueued() {
     if (win32_core::queuedMessageCount(nullptr) > 0) return true;
@@ -129,9 +132,6 @@ int messageBox(win32_core::WindowRecord*, const char*, const char*, UINT,
     return answer;
 }
 
-// A number no caller could guess, so that passing the chosen one on is checked.
-int pixelFormat() { return 7; }
-
 DWORD tickCount() { return state.tickNow; }
 
 const char* programName() { return "fake platform"; }
@@ -145,7 +145,6 @@ const win32_core::Driver& win32_core::platformDriver() {
         scripted.waitForEvents = waitForEvents;
         scripted.switchDisplayMode = switchDisplayMode;
         scripted.messageBox = messageBox;
-        scripted.pixelFormat = pixelFormat;
         scripted.tickCount = tickCount;
         scripted.programName = programName;
         return scripted;

@@ -74,13 +74,13 @@ bool names(const char* variable) {
 // An answer that could not be written (a full disk, a closed pipe) is no
 // success.
 int finish(std::FILE* stream) {
-    return std::fflush(stream) == 0 && !std::ferror(stream) ? sdl_layer::kExitSuccess
-                                                            : sdl_layer::kExitFailure;
+    return std::fflush(stream) == 0 && !std::ferror(stream) ? sdl_driver::kExitSuccess
+                                                            : sdl_driver::kExitFailure;
 }
 
 }  // namespace
 
-int sdl_layer::answerCommandLine(int argc, char** argv) {
+int sdl_driver::answerCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
         if (std::strcmp(argv[i], "--") == 0) break;
         if (std::strcmp(argv[i], "--help") == 0) {

@@ -3,7 +3,7 @@
 // instead of as the window's failure. main.cpp calls it before WinMain.
 #pragma once
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 // The program goes on to WinMain; every exit status is 0 or more.
 constexpr int kStartProgram = -1;
@@ -21,4 +21,4 @@ constexpr int kExitFailure = 1;
 // launcher's own (a file or a URL) starts the program as before.
 int answerCommandLine(int argc, char** argv);
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

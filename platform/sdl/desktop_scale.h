@@ -1,6 +1,6 @@
 // The desktop's scale as programs on it read it: GTK's whole factor, with
 // its font factor, or the X server's Xft.dpi over the 96 DPI that the
-// program's units stand for, in Windows' steps. Apart from layer.h so that a
+// program's units stand for, in Windows' steps. Apart from driver.h so that a
 // test reads it without a display.
 #pragma once
 

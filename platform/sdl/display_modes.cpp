@@ -20,7 +20,7 @@
 // quietly offer another one.
 #include <SDL_syswm.h>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
 namespace {
 
@@ -33,11 +33,10 @@ bool depthMatches(const SDL_DisplayMode& mode, DWORD bitsPerPixel) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 const SDL_DisplayMode* switchedDisplayMode() {
-    const DisplayState& display = state().display;
-    return display.haveSwitchedMode ? &display.switchedMode : nullptr;
+    return win32_core::displaySwitched(nullptr, nullptr) ? &state().display.switchedMode : nullptr;
 }
 
 // SDL's fullscreen in the mode the display already shows would change
@@ -46,8 +45,7 @@ const SDL_DisplayMode* switchedDisplayMode() {
 // gives. A borderless window over the whole display, marked fullscreen on the
 // X window, looks the same.
 int switchedDisplayIndex() {
-    const DisplayState& display = state().display;
-    return display.haveSwitchedMode ? display.switchedDisplay : 0;
+    return win32_core::displaySwitched(nullptr, nullptr) ? state().display.switchedDisplay : 0;
 }
 
 bool displayAlreadyInMode(int display, const SDL_DisplayMode& mode) {
@@ -76,29 +74,26 @@ void markNativeFullscreen(WindowRecord* window) {
     XFlush(display);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver
 
 namespace {
 
 // Takes every fullscreen window back to a window on the desktop mode.
 void leaveFullscreenWindows() {
-    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        sdl_layer::WindowRecord* window = win32_core::windows()[i];
-        if (window == nullptr) continue;
-        SDL_Window* sdlWindow = sdl_layer::nativeOf(window)->sdlWindow;
+    win32_core::forEachWindow([](sdl_driver::WindowRecord* window) {
+        SDL_Window* sdlWindow = sdl_driver::nativeOf(window)->sdlWindow;
         if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0 &&
             SDL_SetWindowFullscreen(sdlWindow, 0) != 0) {
-            sdl_layer::reportSdlFailure("ChangeDisplaySettingsA", "SDL_SetWindowFullscreen");
+            sdl_driver::reportSdlFailure("ChangeDisplaySettingsA", "SDL_SetWindowFullscreen");
         }
-    }
+    });
 }
 
 }  // namespace
 
-LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
-    sdl_layer::DisplayState& state = sdl_layer::state().display;
+LONG sdl_driver::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
+    sdl_driver::DisplayState& state = sdl_driver::state().display;
     if (mode == nullptr) {
-        state.haveSwitchedMode = false;
         leaveFullscreenWindows();
         return DISP_CHANGE_SUCCESSFUL;
     }
@@ -114,8 +109,9 @@ LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
     }
     // Fields the record does not name keep the desktop's values. A program
     // on a scaled desktop asks in its units, and is told of modes in them.
-    const int width = (mode->fields & DM_PELSWIDTH) ? sdl_layer::toDevice(mode->width) : desktop.w;
-    const int height = (mode->fields & DM_PELSHEIGHT) ? sdl_layer::toDevice(mode->height) : desktop.h;
+    const int width = (mode->fields & DM_PELSWIDTH) ? sdl_driver::toDevice(mode->width) : desktop.w;
+    const int height =
+        (mode->fields & DM_PELSHEIGHT) ? sdl_driver::toDevice(mode->height) : desktop.h;
     const bool checkDepth = (mode->fields & DM_BITSPERPEL) != 0;
     const bool checkRate = (mode->fields & DM_DISPLAYFREQUENCY) != 0;
 
@@ -130,9 +126,8 @@ LONG sdl_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
         if (checkRate && offered.refresh_rate != static_cast<int>(mode->frequency)) continue;
         state.switchedMode = offered;
         state.switchedDisplay = display;
-        state.haveSwitchedMode = true;
-        mode->width = sdl_layer::toUnits(offered.w);
-        mode->height = sdl_layer::toUnits(offered.h);
+        mode->width = sdl_driver::toUnits(offered.w);
+        mode->height = sdl_driver::toUnits(offered.h);
         return DISP_CHANGE_SUCCESSFUL;
     }
     return DISP_CHANGE_BADMODE;

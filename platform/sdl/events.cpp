@@ -2,55 +2,46 @@
 // for them.
 //
 // [X] window events: size changes, minimise, maximise, restore, in whatever
-//     order the manager tells them; the title bar's close
+//     order the manager tells them; the title bar's close; a signal's close
 // [X] keys (keyboard.cpp), the mouse (mouse.cpp), X events (mouse.cpp)
 // [X] the keyboard focus coming or going, apart from the answer to the
 //     driver's own show or hide
 // [X] the wait blocks in SDL until an event comes
-// [ ] SDL_QUIT is not the program's business: closing goes through WM_CLOSE
-#include "platform/sdl/layer.h"
+// [ ] SDL_QUIT is not the program's business: closing goes through the core's close
+#include "platform/sdl/driver.h"
 
 namespace {
 
-using sdl_layer::WindowRecord;
+using sdl_driver::WindowRecord;
 
 // Minimised, maximised or restored, and the size, as the window has them now.
 // Managers tell these in orders of their own (hidden, minimised, focus lost
 // and then maximised, for one that had maximised the window), and SDL takes
 // a maximise for the end of the minimise; so on X the state is read back
-// from the server and compared with what the program was told last. A
-// maximise while minimised changes only what the window is restored to, and
-// the program hears of it with the restore, as on Windows.
-void noteWindowState(WindowRecord* window, sdl_layer::NativeWindow* native) {
+// from the server, and the core tells what changed.
+void noteWindowState(WindowRecord* window, sdl_driver::NativeWindow* native) {
     const Uint32 flags = SDL_GetWindowFlags(native->sdlWindow);
-    sdl_layer::ManagedState now = {(flags & SDL_WINDOW_MINIMIZED) != 0,
-                                   (flags & SDL_WINDOW_MAXIMIZED) != 0};
-    if (native->xWindow != 0) now = sdl_layer::managedStateOf(native->xWindow);
-    if (now.iconic) {
-        if (!window->minimised) win32_core::sizeInput(window, SIZE_MINIMIZED, 0, 0);
-        return;
-    }
-    // Hidden by the program itself: no size news (SDL calls an unmap a minimise).
-    if (!native->shown) return;
-    int width = 0;
-    int height = 0;
-    sdl_layer::clientSizeInUnits(native->sdlWindow, &width, &height);
-    const bool unmaximised = window->maximised && !now.maximised;
-    if (window->minimised || window->maximised != now.maximised || width != window->clientWidth ||
-        height != window->clientHeight) {
-        win32_core::sizeInput(window, now.maximised ? SIZE_MAXIMIZED : SIZE_RESTORED, width,
-                              height);
-    }
+    sdl_driver::XWindowState now = {(flags & SDL_WINDOW_MINIMIZED) != 0,
+                                    (flags & SDL_WINDOW_MAXIMIZED) != 0};
+    if (native->xWindow != 0) now = sdl_driver::xWindowStateOf(native->xWindow);
+    // Hidden by the program itself, a window has no state to tell (SDL calls
+    // an unmap a minimise).
+    if (!now.iconic && !native->shown) return;
+    // What the program was told last, before the core hears the news.
+    const bool unmaximised = !now.iconic && window->maximised && !now.maximised;
+    win32_core::WindowStateReport report = {now.iconic, now.maximised, 0, 0};
+    sdl_driver::clientSizeInUnits(native->sdlWindow, &report.width, &report.height);
+    win32_core::windowStateInput(window, report);
     // A manager restores the size it kept, which may have been taken while
     // the window was too large for its frame: the restored frame is fitted
     // into the work area as the first one was.
-    if (unmaximised) sdl_layer::fitFrameIntoWorkArea(window);
+    if (unmaximised) sdl_driver::fitFrameIntoWorkArea(window);
 }
 
 void translateWindowEvent(const SDL_WindowEvent& event) {
-    WindowRecord* window = sdl_layer::windowFromSdlId(event.windowID);
+    WindowRecord* window = sdl_driver::windowFromSdlId(event.windowID);
     if (window == nullptr) return;
-    sdl_layer::NativeWindow* native = sdl_layer::nativeOf(window);
+    sdl_driver::NativeWindow* native = sdl_driver::nativeOf(window);
     switch (event.event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -90,22 +81,26 @@ void translate(const SDL_Event& event) {
     switch (event.type) {
         case SDL_WINDOWEVENT: translateWindowEvent(event.window); return;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: sdl_layer::translateKeyEvent(event.key); return;
-        case SDL_MOUSEMOTION: sdl_layer::translateMouseMotion(event.motion); return;
+        case SDL_KEYUP: sdl_driver::translateKeyEvent(event.key); return;
+        case SDL_MOUSEMOTION: sdl_driver::translateMouseMotion(event.motion); return;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: sdl_layer::translateMouseButton(event.button); return;
+        case SDL_MOUSEBUTTONUP: sdl_driver::translateMouseButton(event.button); return;
         case SDL_SYSWMEVENT:
-            sdl_layer::noteNativeKeyEvent(event.syswm.msg);
-            sdl_layer::translateNativeEvent(event.syswm.msg);
-            sdl_layer::noteFrameChange(event.syswm.msg);
+            sdl_driver::noteNativeKeyEvent(event.syswm.msg);
+            sdl_driver::translateXPointerEvent(event.syswm.msg);
+            sdl_driver::noteFrameChange(event.syswm.msg);
             return;
-        default: return;
+        default:
+            if (event.type == sdl_driver::state().signals.closeEventType) {
+                sdl_driver::translateSignalEvent(event.user);
+            }
+            return;
     }
 }
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 void pumpEvents() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
@@ -113,9 +108,9 @@ void pumpEvents() {
     while (SDL_PollEvent(&event) != 0) translate(event);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 win32_core::WaitResult waitForEvents() {
     // Without a display no event can come; only posts could, and they
@@ -131,4 +126,4 @@ win32_core::WaitResult waitForEvents() {
     return win32_core::WaitResult::kEvents;
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "platform/outline/font_outline.h"
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
 // The driver's font: the face fontconfig chose for the request.
 struct FontFace {
@@ -61,24 +61,24 @@ void reportFreeTypeFailure(const char* freeTypeCall, const char* file, FT_Error 
     std::snprintf(cause, sizeof cause, "%s%s%s failed with FreeType error 0x%02x%s%s", file,
                   file[0] != '\0' ? ": " : "", freeTypeCall, static_cast<unsigned>(error),
                   name != nullptr ? " " : "", name != nullptr ? name : "");
-    sdl_layer::reportFailure("wglUseFontOutlinesA", cause);
+    sdl_driver::reportFailure("wglUseFontOutlinesA", cause);
 }
 
 }  // namespace
 
-void* sdl_layer::createFont(const win32_core::FontRequest& request) {
+void* sdl_driver::createFont(const win32_core::FontRequest& request) {
     const int height = request.height;
     const int weight = request.weight;
     const bool italic = request.italic;
     const DWORD outPrecision = request.outPrecision;
     const char* faceName = request.faceName;
     if (!FcInit()) {
-        sdl_layer::reportFailure("CreateFontA", "fontconfig could not be initialised (FcInit)");
+        sdl_driver::reportFailure("CreateFontA", "fontconfig could not be initialised (FcInit)");
         return nullptr;
     }
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) {
-        sdl_layer::reportFailure("CreateFontA", "out of memory (FcPatternCreate)");
+        sdl_driver::reportFailure("CreateFontA", "out of memory (FcPatternCreate)");
         return nullptr;
     }
     const char* asked = faceName != nullptr && faceName[0] != '\0' ? faceName : "Arial";
@@ -127,16 +127,16 @@ void* sdl_layer::createFont(const win32_core::FontRequest& request) {
                       "no %sfont matches \"%.100s\"; install one, e.g. the Debian package "
                       "fonts-liberation2",
                       outlineOnly ? "outline (TrueType or OpenType) " : "", asked);
-        sdl_layer::reportFailure("CreateFontA", cause);
+        sdl_driver::reportFailure("CreateFontA", cause);
         return nullptr;
     }
 
     return new FontFace(chosen);
 }
 
-void sdl_layer::deleteFont(void* font) { delete static_cast<FontFace*>(font); }
+void sdl_driver::deleteFont(void* font) { delete static_cast<FontFace*>(font); }
 
-bool sdl_layer::compileGlyphOutlines(void* chosenFace, const win32_core::GlyphOutlineRequest& outline,
+bool sdl_driver::compileGlyphOutlines(void* chosenFace, const win32_core::GlyphOutlineRequest& outline,
                                      GLYPHMETRICSFLOAT* metrics) {
     const FontFace* font = static_cast<const FontFace*>(chosenFace);
     const FLOAT deviation = outline.deviation;
@@ -159,7 +159,7 @@ bool sdl_layer::compileGlyphOutlines(void* chosenFace, const win32_core::GlyphOu
         (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 &&
          !(symbolMap = FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0))) {
         std::string cause = font->file + " has no scalable outlines with a Unicode or symbol map";
-        sdl_layer::reportFailure("wglUseFontOutlinesA", cause.c_str());
+        sdl_driver::reportFailure("wglUseFontOutlinesA", cause.c_str());
         FT_Done_Face(face);
         FT_Done_FreeType(library);
         return false;

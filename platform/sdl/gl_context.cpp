@@ -5,7 +5,7 @@
 //     GL needs; SDL fixes it when the window is made
 // [X] swaps wait for the display's refresh where the driver offers it
 // [ ] shared lists (wglShareLists)
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
 namespace {
 
@@ -29,10 +29,10 @@ bool currentContextMeetsFormat() {
 
 // SDL makes a new context current; WGL does not, so the previous state returns.
 void restoreCurrent() {
-    sdl_layer::WindowRecord* window = win32_core::currentGlWindow();
+    sdl_driver::WindowRecord* window = win32_core::currentGlWindow();
     void* context = win32_core::currentGlContext();
     if (window != nullptr && context != nullptr) {
-        SDL_GL_MakeCurrent(sdl_layer::nativeOf(window)->sdlWindow,
+        SDL_GL_MakeCurrent(sdl_driver::nativeOf(window)->sdlWindow,
                            static_cast<SDL_GLContext>(context));
     } else {
         SDL_GL_MakeCurrent(nullptr, nullptr);
@@ -41,7 +41,7 @@ void restoreCurrent() {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 void setGlWindowAttributes() {
     SDL_GL_ResetAttributes();
@@ -71,7 +71,6 @@ void* createGlContext(WindowRecord* window) {
         return nullptr;
     }
     restoreCurrent();
-    ++state().glContexts;
     return context;
 }
 
@@ -94,14 +93,13 @@ bool makeGlCurrent(WindowRecord* window, void* context) {
 void deleteGlContext(void* context) {
     forgetScaledFramebuffers(context);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
-    --state().glContexts;
 }
 
 bool swapBuffers(WindowRecord* window) {
     SDL_Window* sdlWindow = nativeOf(window)->sdlWindow;
     if (SDL_GL_GetCurrentWindow() != sdlWindow) return false;
-    presentScaled(window);
+    if (!presentScaled(window)) SDL_GL_SwapWindow(sdlWindow);
     return true;
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

@@ -23,9 +23,9 @@
 #include <stdio.h>
 #include <gtk/gtk.h>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 #define ORVANTH_GTK_CALLS(X)                 \
     X(gtk_disable_setlocale)                 \
@@ -58,11 +58,11 @@ struct GtkState {
     GtkWidget* open;  // the dialog being run, null between boxes
 };
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver
 
 namespace {
 
-using sdl_layer::GtkState;
+using sdl_driver::GtkState;
 
 constexpr UINT kIconMask = 0x000000F0;
 
@@ -71,7 +71,7 @@ constexpr UINT kIconMask = 0x000000F0;
 GtkState* startedGtk() {
     static bool tried = false;
     if (tried) {
-        GtkState* gtk = sdl_layer::state().gtk;
+        GtkState* gtk = sdl_driver::state().gtk;
         return gtk != nullptr && gtk->started ? gtk : nullptr;
     }
     tried = true;
@@ -81,7 +81,7 @@ GtkState* startedGtk() {
 #define ORVANTH_GTK_LOAD(name)                                                         \
     gtk->name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));            \
     if (gtk->name == nullptr) {                                                        \
-        sdl_layer::reportFailure("MessageBoxA", "GTK 3 lacks " #name "; using SDL's box"); \
+        sdl_driver::reportFailure("MessageBoxA", "GTK 3 lacks " #name "; using SDL's box"); \
         delete gtk;                                                                    \
         return nullptr;                                                                \
     }
@@ -91,11 +91,11 @@ GtkState* startedGtk() {
     // The box goes where the program's windows go: on the X display whenever
     // one answers (window.cpp asks SDL for X11 then), so that it stands
     // above them, and on Wayland only where X is not there.
-    if (sdl_layer::xDisplay() != nullptr) gtk->gdk_set_allowed_backends("x11");
+    if (sdl_driver::xDisplay() != nullptr) gtk->gdk_set_allowed_backends("x11");
     gtk->started = gtk->gtk_init_check(nullptr, nullptr) != FALSE;
     // Kept for good: GTK cannot be unloaded once started, and a later box
     // (or the signal thread) finds it here.
-    sdl_layer::state().gtk = gtk;
+    sdl_driver::state().gtk = gtk;
     return gtk->started ? gtk : nullptr;
 }
 
@@ -124,13 +124,13 @@ const char* iconNameFor(GtkMessageType type) {
 // Runs once the box is up and idle: the program's window comes after its
 // question, and what it is made with is made ready while the user reads.
 gboolean prepareWhileShown(gpointer) {
-    sdl_layer::prepareVideo();
+    sdl_driver::prepareVideo();
     return FALSE;  // once
 }
 
 // Runs on the GTK thread, queued there by closeGtkMessageBoxSoon.
 gboolean closeOpenDialog(gpointer) {
-    GtkState* gtk = sdl_layer::state().gtk;
+    GtkState* gtk = sdl_driver::state().gtk;
     if (gtk != nullptr && gtk->open != nullptr) {
         gtk->gtk_dialog_response(reinterpret_cast<GtkDialog*>(gtk->open), GTK_RESPONSE_DELETE_EVENT);
     }
@@ -139,7 +139,7 @@ gboolean closeOpenDialog(gpointer) {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 int showGtkMessageBox(const char* caption, const char* text, UINT type,
                       const BoxButtons& buttons) {
@@ -191,4 +191,4 @@ void closeGtkMessageBoxSoon() {
     if (gtk != nullptr) gtk->g_idle_add(closeOpenDialog, nullptr);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

@@ -19,9 +19,9 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 namespace {
 
@@ -147,4 +147,4 @@ void translateKeyEvent(const SDL_KeyboardEvent& event) {
     win32_core::keyInput(window, key, event.keysym.scancode, down, event.repeat != 0, altHeld);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

@@ -34,7 +34,7 @@ void appendQuoted(std::string& line, const char* arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = sdl_layer::answerCommandLine(argc, argv); status >= 0) return status;
+    if (const int status = sdl_driver::answerCommandLine(argc, argv); status >= 0) return status;
     std::string commandLine;
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) appendQuoted(commandLine, argv[i]);
     return WinMain(reinterpret_cast<HINSTANCE>(&moduleAnchor), nullptr, &commandLine[0],

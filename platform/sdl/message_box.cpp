@@ -9,7 +9,7 @@
 //     warning and information boxes
 // [X] Yes and No answer to y and n in GTK's box (SDL's knows no mnemonics)
 // [X] the owner window, when there is one, for SDL's box
-// [X] no display: the layer decides (neither DISPLAY nor WAYLAND_DISPLAY,
+// [X] no display: the driver decides (neither DISPLAY nor WAYLAND_DISPLAY,
 //     or an X server that does not answer), so that SDL never falls back to
 //     the zenity program, whose box says nothing on standard error
 // [X] a SIGINT or SIGTERM closes the box as Escape would (signals.cpp)
@@ -31,12 +31,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
 namespace {
 
-using sdl_layer::BoxButtons;
-using sdl_layer::SignalState;
+using sdl_driver::BoxButtons;
+using sdl_driver::SignalState;
 
 constexpr UINT kIconMask = 0x000000F0;
 
@@ -67,7 +67,7 @@ struct Palette {
 
 Palette screenPalette() {
     Palette palette = {false, 0, 0};
-    Display* display = sdl_layer::xDisplay();
+    Display* display = sdl_driver::xDisplay();
     if (display == nullptr) return palette;
     const int screen = DefaultScreen(display);
     const Visual* visual = DefaultVisual(display, screen);
@@ -87,9 +87,9 @@ SDL_MessageBoxColor entryColour(unsigned long entry) {
 
 // SDL's box, which SDL shows only on an X display here: elsewhere it would
 // run zenity. -1 when it could not be shown.
-int showSdlMessageBox(sdl_layer::WindowRecord* owner, const char* caption, const char* text, UINT type,
+int showSdlMessageBox(sdl_driver::WindowRecord* owner, const char* caption, const char* text, UINT type,
                       const BoxButtons& set) {
-    SDL_MessageBoxButtonData buttons[sdl_layer::kMaxBoxButtons] = {};
+    SDL_MessageBoxButtonData buttons[sdl_driver::kMaxBoxButtons] = {};
     for (int i = 0; i < set.count; ++i) {
         buttons[i].buttonid = set.ids[i];
         buttons[i].text = set.labels[i];
@@ -98,7 +98,7 @@ int showSdlMessageBox(sdl_layer::WindowRecord* owner, const char* caption, const
     }
     SDL_MessageBoxData box = {};
     box.flags = iconFlagsFor(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.window = owner != nullptr ? sdl_layer::nativeOf(owner)->sdlWindow : nullptr;
+    box.window = owner != nullptr ? sdl_driver::nativeOf(owner)->sdlWindow : nullptr;
     box.title = caption;
     box.message = text;
     box.numbuttons = set.count;
@@ -120,8 +120,8 @@ int showSdlMessageBox(sdl_layer::WindowRecord* owner, const char* caption, const
     int chosen = 0;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
         // The box's process ended by a signal's close is an answer too.
-        if (sdl_layer::closeRequested()) return set.ids[set.escapeIndex];
-        sdl_layer::reportSdlFailure("MessageBoxA", "SDL_ShowMessageBox");
+        if (sdl_driver::closeRequested()) return set.ids[set.escapeIndex];
+        sdl_driver::reportSdlFailure("MessageBoxA", "SDL_ShowMessageBox");
         return -1;
     }
     // A box closed by its window's close button reports -1: that is the
@@ -131,20 +131,20 @@ int showSdlMessageBox(sdl_layer::WindowRecord* owner, const char* caption, const
 
 }  // namespace
 
-int sdl_layer::messageBox(WindowRecord* owner, const char* caption, const char* text, UINT type,
+int sdl_driver::messageBox(WindowRecord* owner, const char* caption, const char* text, UINT type,
                           const BoxButtons& set) {
-    sdl_layer::installSignalHandlers();
+    sdl_driver::installSignalHandlers();
     if (named("DISPLAY") || named("WAYLAND_DISPLAY")) {
         if (!screenPalette().paletted) {
-            if (!sdl_layer::beginBox(SignalState::Box::kGtk)) return set.ids[set.escapeIndex];
-            const int gtkAnswer = sdl_layer::showGtkMessageBox(caption, text, type, set);
-            sdl_layer::endBox();
+            if (!sdl_driver::beginBox(SignalState::Box::kGtk)) return set.ids[set.escapeIndex];
+            const int gtkAnswer = sdl_driver::showGtkMessageBox(caption, text, type, set);
+            sdl_driver::endBox();
             if (gtkAnswer != 0) return gtkAnswer;
         }
-        if (sdl_layer::xDisplay() != nullptr) {
-            if (!sdl_layer::beginBox(SignalState::Box::kSdl)) return set.ids[set.escapeIndex];
+        if (sdl_driver::xDisplay() != nullptr) {
+            if (!sdl_driver::beginBox(SignalState::Box::kSdl)) return set.ids[set.escapeIndex];
             const int sdlAnswer = showSdlMessageBox(owner, caption, text, type, set);
-            sdl_layer::endBox();
+            sdl_driver::endBox();
             if (sdlAnswer >= 0) return sdlAnswer;
         }
     }

@@ -1,9 +1,9 @@
 // The mouse: SDL's motion and button events and the X server's button events
 // into the core's mouse input, and the cursor.
 //
-// [X] WM_MOUSEMOVE with client coordinates and the MK_ bits of the buttons
-//     held and of Shift and Control; on a scaled desktop in the program's
-//     units, the pointer followed in device pixels
+// [X] the pointer's moves in client coordinates, with Shift and Control; on
+//     a scaled desktop in the program's units, the pointer followed in
+//     device pixels (the core keeps the buttons held and makes the messages)
 // [X] left, right and middle button down and up, over the client area only
 // [X] no capture: nothing comes from outside the client area, not even the
 //     release of a button pressed inside; the pointer is held by the window
@@ -11,7 +11,7 @@
 //     else (a manager's frame) takes the drag
 // [X] the cursor shown or hidden as the core's display counter says
 // [ ] the wheel, extra buttons, double clicks (CS_DBLCLKS is ignored)
-// [ ] SetCapture, TrackMouseEvent, WM_MOUSELEAVE
+// [ ] capture, hover and leave tracking
 //
 // The window never captures the mouse. X still hands a window the release of
 // a button pressed in it, wherever the pointer is then; SDL, not capturing,
@@ -26,59 +26,55 @@
 // not run on X11, its own buttons are used.
 #include <SDL_syswm.h>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
 namespace {
 
-using sdl_layer::WindowRecord;
-using sdl_layer::state;
+using sdl_driver::WindowRecord;
+using win32_core::MouseButton;
+using win32_core::PointerModifiers;
 
-WPARAM sdlButtonBits(Uint32 buttons) {
-    WPARAM bits = 0;
-    if (buttons & SDL_BUTTON_LMASK) bits |= MK_LBUTTON;
-    if (buttons & SDL_BUTTON_RMASK) bits |= MK_RBUTTON;
-    if (buttons & SDL_BUTTON_MMASK) bits |= MK_MBUTTON;
-    return bits;
+unsigned sdlButtons(Uint32 buttons) {
+    unsigned held = 0;
+    if (buttons & SDL_BUTTON_LMASK) held |= win32_core::kLeftButton;
+    if (buttons & SDL_BUTTON_RMASK) held |= win32_core::kRightButton;
+    if (buttons & SDL_BUTTON_MMASK) held |= win32_core::kMiddleButton;
+    return held;
 }
 
-WPARAM sdlModifierBits() {
-    WPARAM bits = 0;
+PointerModifiers sdlModifiers() {
     const SDL_Keymod modifiers = SDL_GetModState();
-    if (modifiers & KMOD_SHIFT) bits |= MK_SHIFT;
-    if (modifiers & KMOD_CTRL) bits |= MK_CONTROL;
-    return bits;
+    return PointerModifiers{(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0};
 }
 
-WPARAM xButtonBits(unsigned int xState) {
-    WPARAM bits = 0;
-    if (xState & Button1Mask) bits |= MK_LBUTTON;
-    if (xState & Button2Mask) bits |= MK_MBUTTON;
-    if (xState & Button3Mask) bits |= MK_RBUTTON;
-    return bits;
+unsigned xButtons(unsigned int xState) {
+    unsigned held = 0;
+    if (xState & Button1Mask) held |= win32_core::kLeftButton;
+    if (xState & Button2Mask) held |= win32_core::kMiddleButton;
+    if (xState & Button3Mask) held |= win32_core::kRightButton;
+    return held;
 }
 
-WPARAM xModifierBits(unsigned int xState) {
-    WPARAM bits = 0;
-    if (xState & ShiftMask) bits |= MK_SHIFT;
-    if (xState & ControlMask) bits |= MK_CONTROL;
-    return bits;
+PointerModifiers xModifiers(unsigned int xState) {
+    return PointerModifiers{(xState & ShiftMask) != 0, (xState & ControlMask) != 0};
 }
 
 // The pointer is followed in device pixels; the program hears of it in its
 // units (desktop_scale.cpp).
-void mouseInUnits(WindowRecord* window, UINT message, WPARAM keys, int x, int y) {
-    win32_core::mouseInput(window, message, keys, sdl_layer::toUnits(x), sdl_layer::toUnits(y));
+void pointerInUnits(WindowRecord* window, int x, int y, PointerModifiers modifiers) {
+    win32_core::pointerInput(window, sdl_driver::toUnits(x), sdl_driver::toUnits(y), modifiers);
+}
+
+void buttonInUnits(WindowRecord* window, MouseButton button, bool down, bool overClient, int x,
+                   int y, PointerModifiers modifiers) {
+    win32_core::buttonInput(window, button, down, overClient, sdl_driver::toUnits(x),
+                            sdl_driver::toUnits(y), modifiers);
 }
 
 WindowRecord* windowOfNative(::Window native) {
-    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        WindowRecord* window = win32_core::windows()[i];
-        if (window != nullptr && window->native != nullptr &&
-            sdl_layer::nativeOf(window)->xWindow == static_cast<std::uintptr_t>(native)) {
-            return window;
-        }
-    }
-    return nullptr;
+    return win32_core::findWindow([native](WindowRecord* window) {
+        return sdl_driver::nativeOf(window)->xWindow == static_cast<std::uintptr_t>(native);
+    });
 }
 
 // A drag that starts in the client area stays the program's until its last
@@ -109,20 +105,19 @@ void translateXButton(const XButtonEvent& event) {
     if (window == nullptr) return;
     const bool down = event.type == ButtonPress;
     unsigned int mask = 0;
-    UINT message = 0;
+    MouseButton button = win32_core::kLeftButton;
     switch (event.button) {
-        case Button1: mask = Button1Mask; message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-        case Button2: mask = Button2Mask; message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
-        case Button3: mask = Button3Mask; message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+        case Button1: mask = Button1Mask; button = win32_core::kLeftButton; break;
+        case Button2: mask = Button2Mask; button = win32_core::kMiddleButton; break;
+        case Button3: mask = Button3Mask; button = win32_core::kRightButton; break;
         default: return;  // the wheel and extra buttons have no messages here
     }
-    // The server reports the state before the event; the message carries it after.
+    // The server reports the state before the event.
     const unsigned int after = down ? (event.state | mask) : (event.state & ~mask);
-    state().mouse.heldButtons = xButtonBits(after);
     holdPointer(event, after);
-    if (!sdl_layer::insideClientArea(window, event.x, event.y)) return;
-    mouseInUnits(window, message, state().mouse.heldButtons | xModifierBits(after),
-                           event.x, event.y);
+    win32_core::buttonsHeldInput(xButtons(event.state));
+    buttonInUnits(window, button, down, sdl_driver::insideClientArea(window, event.x, event.y),
+                  event.x, event.y, xModifiers(after));
 }
 
 // A button let go outside is not always reported to the window; the crossing
@@ -131,23 +126,21 @@ void translateXButton(const XButtonEvent& event) {
 // the window's edge, and SDL's move on the way back in (ahead of this) moves
 // it from there by nothing.
 void enterWindow(WindowRecord* window, const XCrossingEvent& event) {
-    state().mouse.heldButtons = xButtonBits(event.state);
-    sdl_layer::NativeWindow* native = sdl_layer::nativeOf(window);
+    win32_core::buttonsHeldInput(xButtons(event.state));
+    sdl_driver::NativeWindow* native = sdl_driver::nativeOf(window);
     const bool moved = !native->pointerKnown || native->pointerX != event.x ||
                        native->pointerY != event.y;
     native->pointerX = event.x;
     native->pointerY = event.y;
     native->pointerKnown = true;
-    if (moved && sdl_layer::insideClientArea(window, event.x, event.y)) {
-        mouseInUnits(window, WM_MOUSEMOVE,
-                               state().mouse.heldButtons | xModifierBits(event.state), event.x,
-                               event.y);
+    if (moved && sdl_driver::insideClientArea(window, event.x, event.y)) {
+        pointerInUnits(window, event.x, event.y, xModifiers(event.state));
     }
 }
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 bool insideClientArea(WindowRecord* window, int x, int y) {
     int width = 0;
@@ -157,10 +150,9 @@ bool insideClientArea(WindowRecord* window, int x, int y) {
 }
 
 void translateMouseMotion(const SDL_MouseMotionEvent& event) {
-    MouseState& mouse = state().mouse;
     WindowRecord* window = windowFromSdlId(event.windowID);
     if (window == nullptr || nativeOf(window)->xWindow == 0) {
-        mouse.heldButtons = sdlButtonBits(event.state);
+        win32_core::buttonsHeldInput(sdlButtons(event.state));
     }
     if (window == nullptr) return;
     NativeWindow* native = nativeOf(window);
@@ -180,28 +172,24 @@ void translateMouseMotion(const SDL_MouseMotionEvent& event) {
     }
     native->pointerKnown = true;
     if (!insideClientArea(window, native->pointerX, native->pointerY)) return;
-    mouseInUnits(window, WM_MOUSEMOVE, mouse.heldButtons | sdlModifierBits(),
-                           native->pointerX, native->pointerY);
+    pointerInUnits(window, native->pointerX, native->pointerY, sdlModifiers());
 }
 
 // Where the window's buttons come from X events, SDL's own are not used.
 void translateMouseButton(const SDL_MouseButtonEvent& event) {
     const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-    UINT message = 0;
+    MouseButton button = win32_core::kLeftButton;
     switch (event.button) {
-        case SDL_BUTTON_LEFT: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-        case SDL_BUTTON_RIGHT: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
-        case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+        case SDL_BUTTON_LEFT: button = win32_core::kLeftButton; break;
+        case SDL_BUTTON_RIGHT: button = win32_core::kRightButton; break;
+        case SDL_BUTTON_MIDDLE: button = win32_core::kMiddleButton; break;
         default: return;
     }
     WindowRecord* window = windowFromSdlId(event.windowID);
     if (window != nullptr && nativeOf(window)->xWindow != 0) return;
-    MouseState& mouse = state().mouse;
-    const WPARAM bit = sdlButtonBits(SDL_BUTTON(event.button));
-    mouse.heldButtons = down ? (mouse.heldButtons | bit) : (mouse.heldButtons & ~bit);
-    if (window == nullptr) return;
-    mouseInUnits(window, message, mouse.heldButtons | sdlModifierBits(), event.x,
-                           event.y);
+    // SDL reports only what reaches the window, so where there is one the
+    // point is its client area's.
+    buttonInUnits(window, button, down, true, event.x, event.y, sdlModifiers());
 }
 
 void recordNativeWindow(WindowRecord* window) {
@@ -213,7 +201,7 @@ void recordNativeWindow(WindowRecord* window) {
     }
 }
 
-void translateNativeEvent(const SDL_SysWMmsg* message) {
+void translateXPointerEvent(const SDL_SysWMmsg* message) {
     if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message->msg.x11.event;
     switch (event.type) {
@@ -228,12 +216,12 @@ void translateNativeEvent(const SDL_SysWMmsg* message) {
     }
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 void showCursor(bool shown) {
     if (ensureVideo()) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

@@ -1,9 +1,9 @@
 // SIGINT and SIGTERM, the ways a Linux desktop and a terminal ask a program
 // to end, taken as the close from a window's title bar.
 //
-// [X] SIGINT and SIGTERM become WM_CLOSE for the program's newest window,
-//     through SDL's event queue, so that a WaitMessage in progress wakes
-// [X] a signal ignored when the layer started stays ignored (a background
+// [X] SIGINT and SIGTERM close the program's newest window as its title bar
+//     would, through SDL's event queue, so that a WaitMessage in progress wakes
+// [X] a signal ignored when the driver started stays ignored (a background
 //     job starts with SIGINT ignored)
 // [X] an open message box closes, answering as Escape would; a box asked for
 //     afterwards answers so at once, and a window made afterwards is asked
@@ -13,11 +13,12 @@
 // [ ] SIGHUP, SIGQUIT and the others keep their default actions
 //
 // A signal handler may do next to nothing, so it only writes the signal's
-// number into a pipe; a thread of the layer waits on the pipe and does the
-// rest. It pushes a close event of the window into SDL's queue (SDL wakes a
+// number into a pipe; a thread of the driver waits on the pipe and does the
+// rest. It pushes an event of the driver's own into SDL's queue (SDL wakes a
 // waiting SDL_WaitEvent for that), asks GTK to close its open box, or ends
 // the child process in which SDL shows its own box. Everything it reads
-// lives in SignalState, behind its mutex or atomic.
+// lives in SignalState, behind its mutex or atomic. The pump, on the
+// program's thread, finds the window to close.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -29,15 +30,15 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
 namespace {
 
-using sdl_layer::SignalState;
+using sdl_driver::SignalState;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM};
 
-SignalState& signals() { return sdl_layer::state().signals; }
+SignalState& signals() { return sdl_driver::state().signals; }
 
 void onSignal(int number) {
     const int savedErrno = errno;
@@ -66,18 +67,17 @@ void answerSignals() {
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return;
         SignalState& state = signals();
-        state.closeRequested.store(true);
-        std::lock_guard<std::mutex> lock(state.mutex);
-        if (state.targetWindowId != 0) {
+        const int taken = state.signalsTaken.fetch_add(1) + 1;
+        if (state.closeEventType != static_cast<Uint32>(-1)) {
             SDL_Event event = {};
-            event.type = SDL_WINDOWEVENT;
-            event.window.event = SDL_WINDOWEVENT_CLOSE;
-            event.window.windowID = state.targetWindowId;
-            event.window.timestamp = SDL_GetTicks();
+            event.type = state.closeEventType;
+            event.user.code = taken;
+            event.user.timestamp = SDL_GetTicks();
             SDL_PushEvent(&event);
         }
+        std::lock_guard<std::mutex> lock(state.mutex);
         switch (state.openBox.load()) {
-            case SignalState::Box::kGtk: sdl_layer::closeGtkMessageBoxSoon(); break;
+            case SignalState::Box::kGtk: sdl_driver::closeGtkMessageBoxSoon(); break;
             case SignalState::Box::kSdl: endBoxChildren(state.boxThread.load()); break;
             case SignalState::Box::kNone: break;
         }
@@ -93,11 +93,11 @@ void inForkedChild() {
         if (state.handled[i]) signal(kSignals[i], SIG_DFL);
     }
     if (state.openBox.load() == SignalState::Box::kSdl) {
-        if (state.closeRequested.load()) _exit(1);
+        if (state.signalsTaken.load() > 0) _exit(1);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != state.processId) _exit(1);
         // SDL 2.26 tries the zenity program before its own X11 box, and the
-        // layer shows SDL's box only because GTK, which zenity is made of,
+        // driver shows SDL's box only because GTK, which zenity is made of,
         // could not open the display: zenity is kept from being found, so
         // that SDL's own box comes up at once.
         setenv("PATH", "/nonexistent", 1);
@@ -106,7 +106,7 @@ void inForkedChild() {
 
 }  // namespace
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 void installSignalHandlers() {
     SignalState& state = signals();
@@ -121,6 +121,7 @@ void installSignalHandlers() {
     state.pipeWrite = ends[1];
     fcntl(state.pipeWrite, F_SETFL, O_NONBLOCK);
     state.processId = getpid();
+    state.closeEventType = SDL_RegisterEvents(1);
     std::thread(answerSignals).detach();
     pthread_atfork(nullptr, nullptr, inForkedChild);
 
@@ -138,25 +139,18 @@ void installSignalHandlers() {
     }
 }
 
-bool closeRequested() { return signals().closeRequested.load(); }
+int signalsTaken() { return signals().signalsTaken.load(); }
 
-void setSignalTarget(std::uint32_t sdlWindowId) {
-    std::lock_guard<std::mutex> lock(signals().mutex);
-    signals().targetWindowId = sdlWindowId;
-}
+bool closeRequested() { return signalsTaken() > 0; }
 
-void forgetSignalTarget(std::uint32_t sdlWindowId) {
-    SignalState& state = signals();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    if (state.targetWindowId != sdlWindowId) return;
-    state.targetWindowId = 0;
-    // The newest window left takes over.
-    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        WindowRecord* window = win32_core::windows()[i];
-        if (window != nullptr && nativeOf(window)->sdlWindowId != sdlWindowId) {
-            state.targetWindowId = nativeOf(window)->sdlWindowId;
-        }
+void translateSignalEvent(const SDL_UserEvent& event) {
+    // A window made after the signal was told of it when it was made.
+    WindowRecord* window = win32_core::newestWindow();
+    if (window == nullptr || window->native == nullptr ||
+        nativeOf(window)->signalsBefore >= event.code) {
+        return;
     }
+    win32_core::closeInput(window);
 }
 
 bool beginBox(SignalState::Box kind) {
@@ -168,7 +162,7 @@ bool beginBox(SignalState::Box kind) {
     }
     // A request that came before the box was up is answered here; one that
     // comes later finds the box open.
-    if (!state.closeRequested.load()) return true;
+    if (state.signalsTaken.load() == 0) return true;
     endBox();
     return false;
 }
@@ -178,4 +172,4 @@ void endBox() {
     signals().openBox.store(SignalState::Box::kNone);
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

@@ -2,14 +2,14 @@
 // the frame, showing and hiding, the window manager's system commands and the
 // screen saver.
 //
-// [X] a framed window asked larger than the screen limited as Windows limits
-//     it, or to the manager's work area; the core's WM_SIZE tells the size
-//     Windows would give, and one after it the size the manager gave
+// [X] a framed window asked larger than the manager's work area limited to
+//     it (the core keeps to Windows' own limit of the screen); the core tells
+//     the size Windows would give, and after it the size the manager gave
 // [X] a popup in a switched mode covers the display in that mode, on the
 //     monitor the last window was on
 // [X] on a desktop with a scale above 1 the program's rectangles are its
 //     units and the SDL window that many times larger (desktop_scale.cpp)
-// [X] SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE ask the window manager
+// [X] the system commands' minimise, maximise and restore ask the window manager
 // [X] SIGINT and SIGTERM close the newest window as its title bar would
 //     (signals.cpp)
 // [X] Wayland: libdecor's frame on framed windows; asked larger than the
@@ -22,9 +22,9 @@
 // (platform/window_frame.h), so that the client sits exactly where it would on
 // Windows; under a window manager the manager's own frame, which it draws at
 // the asked position.
-#include "platform/sdl/layer.h"
+#include "platform/sdl/driver.h"
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 namespace {
 
@@ -38,11 +38,8 @@ namespace {
 // decorates itself no frame is left behind, and the restart costs the
 // reconnection alone.
 void dropWaylandConnectionWhenIdle() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || state().glContexts != 0) return;
-    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        WindowRecord* other = win32_core::windows()[i];
-        if (other != nullptr && other->native != nullptr) return;
-    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || win32_core::glContextCount() != 0) return;
+    if (win32_core::findWindow([](WindowRecord*) { return true; }) != nullptr) return;
     // SDL's quit leaves a GL driver loaded on its behalf, and with it EGL's
     // display, made for the connection that goes: Mesa keys its displays by
     // the connection's address, and hands the old one, with objects of the
@@ -61,7 +58,7 @@ void dropWaylandConnectionWhenIdle() {
 // that area at the area's corner, title bar under its panel and bottom off
 // the output. Maximised, it fills the work area instead, its frame inside,
 // as Windows keeps a window asked too large within the screen, and the size
-// it got comes back as WM_SIZE. Only once shown: made maximised, SDL 2.26
+// it got comes back as the window's state. Only once shown: made maximised, SDL 2.26
 // commits its first frame at the asked size after taking the maximised one,
 // and weston ends the connection for that.
 bool outerLargerThanDisplay(int width, int height) {
@@ -99,7 +96,7 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
         // placed at that display's corner too.
         SDL_Rect bounds = {0, 0, mode->w, mode->h};
         SDL_GetDisplayBounds(display, &bounds);
-        client = ClientPlacement{bounds.x, bounds.y, mode->w, mode->h, mode->w, mode->h};
+        client = ClientPlacement{bounds.x, bounds.y, mode->w, mode->h};
     } else if (desktopScale() != 100) {
         client = placeScaledWindow(style, request.x, request.y, request.width, request.height);
     } else {
@@ -107,7 +104,8 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     }
     const bool maximiseOnShow = !fullscreen && !state().videoOnX11 &&
                                 (flags & SDL_WINDOW_RESIZABLE) != 0 &&
-                                outerLargerThanDisplay(toDevice(request.width), toDevice(request.height));
+                                outerLargerThanDisplay(toDevice(request.width),
+                                                       toDevice(request.height));
 
     setGlWindowAttributes();
     SDL_Window* sdlWindow =
@@ -130,16 +128,12 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     // The program's units: the device pixels over the desktop's factor.
     window->clientWidth = toUnits(client.width);
     window->clientHeight = toUnits(client.height);
-    if (!fullscreen) {
-        window->expectedClientWidth = client.windowsWidth;
-        window->expectedClientHeight = client.windowsHeight;
-    }
     recordNativeWindow(window);
     if (fullscreen) markNativeFullscreen(window);
     // A SIGINT or SIGTERM closes the newest window; one that came before this
     // window existed closes it too, as soon as its messages are read.
-    setSignalTarget(native->sdlWindowId);
-    if (closeRequested()) win32_core::postInput(window, WM_CLOSE, 0, 0);
+    native->signalsBefore = signalsTaken();
+    if (native->signalsBefore > 0) win32_core::closeInput(window);
     return true;
 }
 
@@ -147,7 +141,7 @@ void showWindow(WindowRecord* window, bool shown) {
     NativeWindow* native = nativeOf(window);
     if (shown) {
         const bool first = !native->everShown;
-        if (!native->shown) sdl_layer::waitUntilWithdrawn(native->sdlWindow);
+        if (!native->shown) sdl_driver::waitUntilWithdrawn(native->sdlWindow);
         SDL_ShowWindow(native->sdlWindow);
         native->everShown = true;
         if (first) fitFrameIntoWorkArea(window);
@@ -173,20 +167,27 @@ win32_core::ClientArea clientArea(WindowRecord* window) {
 }
 
 // The window manager carries these out; its answer comes back as a window
-// event and so as WM_SIZE.
-void systemCommand(WindowRecord* window, WPARAM command) {
+// event and so as the window's state.
+void systemCommand(WindowRecord* window, win32_core::WindowCommand command) {
     SDL_Window* sdlWindow = nativeOf(window)->sdlWindow;
     switch (command) {
-        case SC_MINIMIZE: SDL_MinimizeWindow(sdlWindow); return;
-        case SC_MAXIMIZE: SDL_MaximizeWindow(sdlWindow); return;
-        case SC_RESTORE: SDL_RestoreWindow(sdlWindow); return;
-        default: return;
+        case win32_core::WindowCommand::kMinimise: SDL_MinimizeWindow(sdlWindow); return;
+        case win32_core::WindowCommand::kMaximise: SDL_MaximizeWindow(sdlWindow); return;
+        case win32_core::WindowCommand::kRestore: SDL_RestoreWindow(sdlWindow); return;
     }
+}
+
+// Windows' largest tracking size is of the primary screen, in the program's units.
+bool screenSize(int* width, int* height) {
+    SDL_Rect screen = {0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(0, &screen) != 0) return false;
+    *width = toUnits(screen.w);
+    *height = toUnits(screen.h);
+    return true;
 }
 
 void destroyWindow(WindowRecord* window) {
     NativeWindow* native = nativeOf(window);
-    forgetSignalTarget(native->sdlWindowId);
     // The window that goes before a switch (the shell rebuilds its window
     // for fullscreen) tells which monitor the user had it on.
     const int display = SDL_GetWindowDisplayIndex(native->sdlWindow);
@@ -211,4 +212,4 @@ void allowScreenSaver(bool allowed) {
     }
 }
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

@@ -10,7 +10,7 @@
 //     browser has it, so that it reaches the program; the browser still
 //     leaves fullscreen on a long press of Escape
 // [X] leaving fullscreen by the browser's own means drops the switched mode;
-//     the windows keep their client size and so receive no WM_SIZE
+//     the windows keep their client size and so are told no new size
 // [ ] refresh rates, CDS_TEST and the other flags, several displays
 //
 // A mode is a size of the drawing buffer, not of the screen: a popup made in
@@ -19,12 +19,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 
 namespace {
 
-using web_layer::state;
-using web_layer::WindowRecord;
+using web_driver::state;
+using web_driver::WindowRecord;
 
 // Awaits the browser's answer. The request must come soon after a key press
 // or a click on the page; answering the start-up question is one.
@@ -93,11 +93,7 @@ EM_JS(void, placeWindowElements,
     requestAnimationFrame(place);
 });
 
-void placeAll() {
-    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        if (WindowRecord* window = win32_core::windows()[i]) web_layer::placeCanvas(window);
-    }
-}
+void placeAll() { win32_core::forEachWindow(web_driver::placeCanvas); }
 
 EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
     if (!event->isFullscreen && state().display.stageFullscreen) {
@@ -112,7 +108,7 @@ EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, vo
 
 }  // namespace
 
-namespace web_layer {
+namespace web_driver {
 
 void placeCanvas(WindowRecord* window) {
     const bool fullscreen = window->fullscreen && win32_core::displaySwitched(nullptr, nullptr);
@@ -122,10 +118,10 @@ void placeCanvas(WindowRecord* window) {
                         native->outerHeight, native->clientLeft, native->clientTop);
 }
 
-}  // namespace web_layer
+}  // namespace web_driver
 
-LONG web_layer::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
-    web_layer::DisplayState& display = state().display;
+LONG web_driver::switchDisplayMode(win32_core::DisplayModeRequest* mode) {
+    web_driver::DisplayState& display = state().display;
     if (!display.listening) {
         display.listening = true;
         emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,

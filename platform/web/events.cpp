@@ -4,7 +4,7 @@
 //     minimised, shown again as restored with the client size
 // [X] the wait gives the browser its turn until something new is queued
 // [ ] the page's focus as the window's activation
-// [ ] closing the page: the program ends with it; no WM_CLOSE can be handled
+// [ ] closing the page: the program ends with it; the program cannot refuse it
 //
 // The browser delivers its events only while the program has given it its
 // turn: in SwapBuffers (every frame), WaitMessage, MessageBoxA and
@@ -13,23 +13,21 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 
 namespace {
 
-using web_layer::WindowRecord;
+using web_driver::WindowRecord;
 
 constexpr int kWaitSliceMs = 10;
 
+// A canvas keeps its size; only the page's visibility changes its state.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        WindowRecord* window = win32_core::windows()[i];
-        if (window == nullptr || !window->shown) continue;
-        const bool hidden = event->hidden != 0;
-        if (hidden == window->minimised) continue;
-        win32_core::sizeInput(window, hidden ? SIZE_MINIMIZED : SIZE_RESTORED, window->clientWidth,
-                              window->clientHeight);
-    }
+    win32_core::forEachWindow([event](WindowRecord* window) {
+        if (!window->shown) return;
+        win32_core::windowStateInput(
+            window, {event->hidden != 0, false, window->clientWidth, window->clientHeight});
+    });
     return EM_FALSE;
 }
 
@@ -37,7 +35,7 @@ bool listening = false;
 
 }  // namespace
 
-namespace web_layer {
+namespace web_driver {
 
 void listenToPage(WindowRecord*) {
     if (listening) return;
@@ -59,4 +57,4 @@ win32_core::WaitResult waitForEvents() {
     return win32_core::WaitResult::kEvents;
 }
 
-}  // namespace web_layer
+}  // namespace web_driver

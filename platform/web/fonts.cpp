@@ -2,7 +2,7 @@
 // lists for wglUseFontOutlinesA, from the glyphs made at build time
 // (glyph_data.h).
 //
-// [X] one outline face, the one the Linux layer picks for the program's
+// [X] one outline face, the one the Linux driver picks for the program's
 //     request (a bold Arial, or its metric-compatible substitute), whatever
 //     face, weight or style is asked for
 // [X] codes as Windows-1252, WGL_FONT_POLYGONS flat (extrusion 0): each
@@ -15,13 +15,13 @@
 //
 // Why at build time: the browser build then needs no FreeType, no GLU
 // tessellator and no font file of its own, and starts without tessellating
-// 255 glyphs; the triangles are those the Linux layer makes from the same face.
+// 255 glyphs; the triangles are those the Linux driver makes from the same face.
 #include <cstring>
 #include <string>
 
 #include "platform/webgl_gl/fixed_function.h"
 #include "platform/web/glyph_data.h"
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void compileGlyph(const web_glyphs::GlyphEntry& glyph) {
 
 }  // namespace
 
-void* web_layer::createFont(const win32_core::FontRequest& request) {
+void* web_driver::createFont(const win32_core::FontRequest& request) {
     if (request.italic || (request.weight != 0 && request.weight != FW_BOLD) ||
         (request.faceName != nullptr && request.faceName[0] != '\0')) {
         std::string cause = std::string("only ") + web_glyphs::kFaceName +
@@ -53,9 +53,8 @@ void* web_layer::createFont(const win32_core::FontRequest& request) {
     return &faceToken;
 }
 
-void web_layer::deleteFont(void*) {}
 
-bool web_layer::compileGlyphOutlines(void*, const win32_core::GlyphOutlineRequest& request,
+bool web_driver::compileGlyphOutlines(void*, const win32_core::GlyphOutlineRequest& request,
                                      GLYPHMETRICSFLOAT* metrics) {
     if (request.format != WGL_FONT_POLYGONS) {
         web_gl::reportUnsupported("wglUseFontOutlinesA", "format", static_cast<GLenum>(request.format));

@@ -16,7 +16,7 @@
 #include <emscripten/html5.h>
 
 #include "platform/webgl_gl/fixed_function.h"
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 #include "platform/web/page_hooks.h"
 
 namespace {
@@ -77,7 +77,7 @@ EM_JS(void, watchContextLoss, (const char* selector), {
 
 }  // namespace
 
-namespace web_layer {
+namespace web_driver {
 
 void* createGlContext(WindowRecord* window) {
     const char* selector = nativeOf(window)->selector;
@@ -168,4 +168,4 @@ bool swapBuffers(WindowRecord* window) {
     return true;
 }
 
-}  // namespace web_layer
+}  // namespace web_driver

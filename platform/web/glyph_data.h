@@ -1,6 +1,6 @@
 // The glyphs of the browser build's one face, made at build time by the
-// native build (glyphs/make_glyph_data.cpp) with the Linux layer's outline
-// code from the face the Linux layer picks for the same request, and
+// native build (glyphs/make_glyph_data.cpp) with the Linux driver's outline
+// code from the face the Linux driver picks for the same request, and
 // compiled into the program as data.
 //
 // For each Windows-1252 code 0 to 255: its metrics in em units and its flat

@@ -20,7 +20,7 @@
 
 #include <cstring>
 
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ const PhysicalKey kKeys[] = {
     {"ScrollLock", VK_SCROLL},
 };
 constexpr int kKeyCount = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
-static_assert(kKeyCount <= web_layer::kMaxPhysicalKeys &&
-                  web_layer::kMaxPhysicalKeys <= win32_core::kMaxScanCodes,
+static_assert(kKeyCount <= web_driver::kMaxPhysicalKeys &&
+                  web_driver::kMaxPhysicalKeys <= win32_core::kMaxScanCodes,
               "the core keeps every known key");
 
 int physicalKeyOf(const char* code) {
@@ -97,12 +97,12 @@ bool browserMustNotAct(int virtualKey) {
 
 EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void* userData) {
     const int number = static_cast<int>(reinterpret_cast<std::intptr_t>(userData));
-    web_layer::WindowRecord* window = web_layer::windowFromNumber(number);
+    web_driver::WindowRecord* window = web_driver::windowFromNumber(number);
     if (window == nullptr) return EM_FALSE;
     const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
     // Alt with Control is AltGr typing a character, not a system key.
     const bool altHeld = event->altKey && !event->ctrlKey;
-    const int key = win32_core::keyInput(window, web_layer::virtualKeyOf(event->code, event->key),
+    const int key = win32_core::keyInput(window, web_driver::virtualKeyOf(event->code, event->key),
                                          physicalKeyOf(event->code), down, event->repeat != 0,
                                          altHeld);
     return browserMustNotAct(key) ? EM_TRUE : EM_FALSE;
@@ -110,7 +110,7 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void* userDat
 
 }  // namespace
 
-namespace web_layer {
+namespace web_driver {
 
 int virtualKeyOf(const char* code, const char* key) {
     if (isKeypadDigitOrPoint(code)) {
@@ -134,4 +134,4 @@ void listenToKeys(WindowRecord* window) {
     emscripten_set_keyup_callback(native->selector, number, EM_TRUE, onKey);
 }
 
-}  // namespace web_layer
+}  // namespace web_driver

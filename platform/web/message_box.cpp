@@ -12,12 +12,12 @@
 // [ ] MB_ABORTRETRYIGNORE, MB_RETRYCANCEL, MB_HELP, the modality and
 //     MB_TOPMOST/MB_SETFOREGROUND flags: taken as OK or ignored
 //
-// Escape answers as in the Linux layer: Cancel where there is one, No in a
+// Escape answers as in the Linux driver: Cancel where there is one, No in a
 // Yes/No box, OK in an OK box. The box's answer is also the user action that
 // lets the program ask for fullscreen right after it.
 #include <emscripten.h>
 
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ EM_ASYNC_JS(int, showMessageBox,
 
 }  // namespace
 
-int web_layer::messageBox(WindowRecord*, const char* caption, const char* text, UINT type,
+int web_driver::messageBox(WindowRecord*, const char* caption, const char* text, UINT type,
                           const win32_core::BoxButtons& buttons) {
     return showMessageBox(caption, text, buttons.ids, buttons.labels, buttons.count,
                           buttons.escapeIndex, static_cast<int>(type & kIconMask),

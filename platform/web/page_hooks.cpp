@@ -8,7 +8,7 @@
 //     canvas smaller than its client area and asks for the picture to be
 //     drawn at the shown size, crisp, instead of being scaled down by the
 //     browser; the window is resized as a window manager resizes one (the
-//     program hears WM_SIZE and draws for the new size), its canvas keeps
+//     program hears of its new size and draws for it), its canvas keeps
 //     its place and size on the stage
 // [ ] a fullscreen popup: the page leaves it alone (display_modes.cpp scales it)
 #include "platform/web/page_hooks.h"
@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 #include "platform/webgl_gl/drawn_text.h"
 
 namespace {
@@ -46,18 +46,18 @@ struct Shown {
 // Sizes below one pixel or above the window's own are not asked for by the
 // page; they are refused all the same, as is a window in a switched mode.
 extern "C" EMSCRIPTEN_KEEPALIVE int orvanth_draw_at(int number, int width, int height) {
-    win32_core::WindowRecord* window = web_layer::windowFromNumber(number);
+    win32_core::WindowRecord* window = web_driver::windowFromNumber(number);
     if (window == nullptr || window->fullscreen || window->minimised || width < 1 || height < 1 ||
         width > window->expectedClientWidth || height > window->expectedClientHeight) {
         return 0;
     }
     if (width == window->clientWidth && height == window->clientHeight) return 1;
     setDrawingBuffer(number, width, height);
-    win32_core::sizeInput(window, window->maximised ? SIZE_MAXIMIZED : SIZE_RESTORED, width, height);
+    win32_core::windowStateInput(window, {false, window->maximised, width, height});
     return 1;
 }
 
-namespace web_layer {
+namespace web_driver {
 
 void showDrawnText(WindowRecord* window) {
     static Shown shown{0, {}};
@@ -71,4 +71,4 @@ void showDrawnText(WindowRecord* window) {
     web_gl::clearDrawnText();
 }
 
-}  // namespace web_layer
+}  // namespace web_driver

@@ -5,10 +5,10 @@
 
 #include "platform/core/core.h"
 
-namespace web_layer {
+namespace web_driver {
 
 // At the swap: the text the frame drew goes to the page's onDrawnText when it
 // differs from what the page has.
 void showDrawnText(win32_core::WindowRecord* window);
 
-}  // namespace web_layer
+}  // namespace web_driver

@@ -5,7 +5,7 @@
 //     sizes and the title in its caption; a popup in a switched mode covers
 //     the screen, scaled (display_modes.cpp)
 // [X] a shown canvas gets the keyboard focus
-// [X] the caption's close button, as the title bar's: WM_SYSCOMMAND SC_CLOSE
+// [X] the caption's close button, as the title bar's close
 // [X] a window that refuses the screen saver holds the Screen Wake Lock
 //     while it lives, where the browser has one
 // [ ] moving, sizing, minimising or maximising by the user: the page has no
@@ -19,12 +19,12 @@
 
 #include <cstdio>
 
-#include "platform/web/layer.h"
+#include "platform/web/driver.h"
 #include "platform/window_frame.h"
 
 namespace {
 
-using web_layer::WindowRecord;
+using web_driver::WindowRecord;
 using window_frame::frameOf;
 using window_frame::Frame;
 
@@ -111,10 +111,10 @@ EM_JS(void, holdWakeLock, (int hold), {
 // The caption's close button, pressed: as on Windows, the system command,
 // whose default handling closes the window.
 extern "C" EMSCRIPTEN_KEEPALIVE void orvanth_close_window(int number) {
-    if (WindowRecord* window = web_layer::windowFromNumber(number)) win32_core::closeInput(window);
+    if (WindowRecord* window = web_driver::windowFromNumber(number)) win32_core::closeInput(window);
 }
 
-namespace web_layer {
+namespace web_driver {
 
 bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& request) {
     NativeWindow* native = new NativeWindow();
@@ -148,7 +148,7 @@ bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& r
     listenToKeys(window);
     listenToMouse(window);
     listenToPage(window);
-    showCursor(win32_core::figures().cursorCounter >= 0);
+    showCursor(!state().mouse.cursorHidden);
     return true;
 }
 
@@ -167,4 +167,4 @@ void destroyWindow(WindowRecord* window) {
 // Held while any window refuses the screen saver.
 void allowScreenSaver(bool allowed) { holdWakeLock(allowed ? 0 : 1); }
 
-}  // namespace web_layer
+}  // namespace web_driver

@@ -1,21 +1,21 @@
-# The layer on the desktops users have: a bare X server, one under a window
+# The driver on the desktops users have: a bare X server, one under a window
 # manager (openbox), GTK kept from the display, no display at all, a Wayland
 # driver asked for, and signals sent from outside.
 set(ORVANTH_DESKTOP_TESTS ${CMAKE_CURRENT_LIST_DIR})
 
 add_executable(platform_desktop_window_tests
-  ${ORVANTH_DESKTOP_TESTS}/platform_desktop_window_tests.cpp)
+  ${ORVANTH_DESKTOP_TESTS}/platform_desktop_window_test.cpp)
 target_link_libraries(platform_desktop_window_tests PRIVATE
   orvanth_platform_test_support orvanth_platform_sdl GTest::gtest_main)
 
-add_executable(platform_desktop_box_tests ${ORVANTH_DESKTOP_TESTS}/platform_desktop_box_tests.cpp)
+add_executable(platform_desktop_box_tests ${ORVANTH_DESKTOP_TESTS}/platform_desktop_box_test.cpp)
 target_link_libraries(platform_desktop_box_tests PRIVATE
   orvanth_platform_test_support orvanth_platform_sdl GTest::gtest_main)
 
 add_executable(signal_probe ${ORVANTH_DESKTOP_TESTS}/signal_probe.cpp)
 target_link_libraries(signal_probe PRIVATE orvanth_platform_sdl)
-add_executable(platform_signal_tests ${ORVANTH_DESKTOP_TESTS}/platform_signal_tests.cpp)
-# The tests drive the probe from outside; the layer comes in only for the
+add_executable(platform_signal_tests ${ORVANTH_DESKTOP_TESTS}/platform_signal_test.cpp)
+# The tests drive the probe from outside; the driver comes in only for the
 # support library's message pumping, which they do not use.
 target_link_libraries(platform_signal_tests PRIVATE
   orvanth_platform_test_support orvanth_platform_sdl GTest::gtest)

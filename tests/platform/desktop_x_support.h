@@ -1,4 +1,4 @@
-// What the desktop tests of the layer read from the X server besides
+// What the desktop tests of the driver read from the X server besides
 // geometry: window properties, and the window manager's frame around a window.
 #pragma once
 

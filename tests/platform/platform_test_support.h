@@ -1,4 +1,4 @@
-// What the display tests of the platform layer share: driving and observing
+// What the display tests of the platform drivers share: driving and observing
 // the X server from outside, as a user's desktop would, and bounded waiting.
 #pragma once
 

@@ -1,4 +1,4 @@
-// A small program on the layer for the signal tests: it does what the
+// A small program on the driver for the signal tests: it does what the
 // program does around its signals, and writes what it meets on standard
 // output, one line each, so that a test can send it signals from outside.
 //

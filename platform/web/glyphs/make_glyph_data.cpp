@@ -1,6 +1,6 @@
 // Makes the browser build's glyph data (platform/web/glyph_data.h) on the
-// build machine: picks the face the Linux layer picks for the program's font
-// request, runs the Linux layer's outline code on codes 0 to 255 as
+// build machine: picks the face the Linux driver picks for the program's font
+// request, runs the Linux driver's outline code on codes 0 to 255 as
 // wglUseFontOutlinesA does (finest deviation, flat filled polygons), and
 // writes what that code would have compiled into each display list as C++
 // data. It prints the face's file, so that its licence can go beside it.
@@ -86,7 +86,7 @@ bool takeFace(FcPattern* font, std::string& file, int& index) {
     return true;
 }
 
-// The Linux layer's CreateFontA for the program's request: no face name (so
+// The Linux driver's CreateFontA for the program's request: no face name (so
 // Arial, or what fontconfig puts in its place), bold, roman, outline only,
 // 12 pixels.
 bool findFace(std::string& file, int& index) {

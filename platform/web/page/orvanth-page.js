@@ -97,6 +97,10 @@
       }
     },
     onDrawnText: (canvasId, text) => followText(canvasId, text),
+    // The stage is as large as the windows on it and fitted into the view
+    // (fitStage): the program's desktop has no edge a window could pass, and
+    // a window keeps the size it asked for on a phone as on a wide screen.
+    orvanthScreen: () => null,
     onGlContextLost: () => announce('The browser has taken the graphics away from Orvanth. ' +
                                     'The picture comes back as soon as the browser gives them back.'),
     onGlContextRestored: () => announce('The picture is back.'),

@@ -1,9 +1,11 @@
-# The Win32 contract suite: one source, built against each implementation.
+# The Win32 contract suite: its cases (contract_suite.cpp) over its harness
+# (contract_harness.h), built against each implementation.
 #   contract_fake    the fake platform, no display
-#   contract_linux   the Linux layer on Xvfb, the user through XTest
+#   contract_linux   the Linux driver on Xvfb, the user through XTest
 #   contract_win32   the real API under Wine (the Windows build), the same user
 set(ORVANTH_CONTRACT_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(ORVANTH_CONTRACT_SOURCE ${ORVANTH_CONTRACT_DIR}/contract_suite.cpp)
+set(ORVANTH_CONTRACT_SOURCE ${ORVANTH_CONTRACT_DIR}/contract_suite.cpp
+  ${ORVANTH_CONTRACT_DIR}/contract_harness.h)
 # Every wait in the suite is bounded; the timeout only catches what is not.
 set(ORVANTH_CONTRACT_TIMEOUT 300)
 

@@ -1,494 +1,20 @@
 // The Win32 contract: what a window procedure receives for given platform
 // calls and user input, one table of cases run against every implementation
-// of platform/win32.h — the fake (no display), the Linux layer under Xvfb,
-// the browser layer in headless Chromium and the real API under Wine.
+// of platform/win32.h — the fake (no display), the Linux driver under Xvfb,
+// the browser driver in headless Chromium and the real API under Wine.
 //
 // Each case makes its calls, has the user act (through the input agent, which
 // types and moves the mouse with XTest), pumps the queue and compares what
 // was received with the expected sequence, field by field where the field
-// matters. Where an implementation differs on purpose, the entry or the case
-// says so and which one; where Wine differs from Windows' documented
-// behaviour, the documented behaviour is the contract.
-#include <gtest/gtest.h>
-
+// matters. Where an implementation differs on purpose, the expected entry
+// or the target's traits (contract_harness.h) say so and which one; where
+// Wine differs from Windows' documented behaviour, the documented behaviour
+// is the contract.
 #include <atomic>
-#include <chrono>
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
 
-#include "platform/win32.h"
-
-#ifdef ORVANTH_CONTRACT_FAKE
-#include "platform/fake/fake_platform.h"
-#endif
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__) && !defined(ORVANTH_CONTRACT_FAKE)
-#include <SDL.h>
-#endif
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
+#include "contract_harness.h"
 
 namespace {
-
-// Which implementation this build runs on.
-enum class Target { kFake, kLinuxLayer, kBrowser, kWin32 };
-
-#if defined(_WIN32)
-constexpr Target kTarget = Target::kWin32;
-#elif defined(__EMSCRIPTEN__)
-constexpr Target kTarget = Target::kBrowser;
-#elif defined(ORVANTH_CONTRACT_FAKE)
-constexpr Target kTarget = Target::kFake;
-#else
-constexpr Target kTarget = Target::kLinuxLayer;
-#endif
-
-// -------------------------------------------------------------- the recorder
-
-struct Received {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-std::vector<Received> received;
-// The creation record of the last WM_CREATE, its texts copied while they
-// are sure to be alive.
-CREATESTRUCTA createdWith;
-std::string createdName;
-std::string createdClass;
-// What the procedure answers WM_SYSCOMMAND SC_SCREENSAVE with; -1 passes it on.
-LRESULT screenSaverAnswer = -1;
-
-bool watched(UINT message) {
-    switch (message) {
-        case WM_CREATE:
-        case WM_DESTROY:
-        case WM_SIZE:
-        case WM_ACTIVATE:
-        case WM_CLOSE:
-        case WM_QUIT:
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-        case WM_SYSKEYDOWN:
-        case WM_SYSKEYUP:
-        case WM_SYSCOMMAND:
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-            return true;
-        default:
-            return message >= WM_USER && message < WM_USER + 0x100;
-    }
-}
-
-LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (watched(message)) received.push_back({hwnd, message, wParam, lParam});
-    if (message == WM_CREATE) {
-        createdWith = *reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        createdName = createdWith.lpszName != nullptr ? createdWith.lpszName : "<null>";
-        // A class named by its atom has no text to copy.
-        createdClass = reinterpret_cast<std::uintptr_t>(createdWith.lpszClass) >= 0x10000
-                           ? createdWith.lpszClass
-                           : "<atom>";
-    }
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SCREENSAVE && screenSaverAnswer >= 0) {
-        return screenSaverAnswer;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-#ifdef __EMSCRIPTEN__
-// The page's events arrive only while the suite gives the browser its turn.
-void sleepMs(int ms) { emscripten_sleep(static_cast<unsigned>(ms)); }
-
-// The user of the browser suite is the driver of the page (tests/web/contract.js).
-EM_JS(int, browserAgentPresent, (), { return Module.orvanthAgent ? 1 : 0; });
-EM_ASYNC_JS(void, browserAgentAct, (const char* request), {
-    await Module.orvanthAgent(UTF8ToString(request));
-});
-#else
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-#endif
-
-// Takes and dispatches every queued message for about `ms`; messages to no
-// window (and WM_QUIT) are recorded as they are taken.
-void pump(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.hwnd == nullptr || msg.message == WM_QUIT) {
-                received.push_back({msg.hwnd, msg.message, msg.wParam, msg.lParam});
-            } else {
-                DispatchMessageA(&msg);
-            }
-        }
-        sleepMs(5);
-    } while (std::chrono::steady_clock::now() < end);
-}
-
-// ------------------------------------------------------------ the sequences
-
-enum Flags : unsigned {
-    kWParam = 1u << 0,      // compare wParam under wParamMask
-    kLParam = 1u << 1,      // compare lParam under lParamMask
-    kOptional = 1u << 2,    // may be absent
-    kRepeated = 1u << 3,    // one or more in a row
-    kLinuxOnly = 1u << 4,   // the Linux layer and the fake send it; Windows does not
-    kWindowsOnly = 1u << 5,  // Windows sends it; the Linux layer and the fake do not
-};
-
-struct Expected {
-    UINT message;
-    unsigned flags;
-    WPARAM wParam;
-    LPARAM lParam;
-    WPARAM wParamMask;
-    LPARAM lParamMask;
-};
-
-constexpr WPARAM kAll = ~WPARAM{0};
-constexpr LPARAM kAllL = ~LPARAM{0};
-
-Expected msg(UINT message) { return {message, 0, 0, 0, 0, 0}; }
-Expected msgW(UINT message, WPARAM wParam, WPARAM mask = kAll) {
-    return {message, kWParam, wParam, 0, mask, 0};
-}
-Expected msgWL(UINT message, WPARAM wParam, LPARAM lParam, WPARAM wMask = kAll,
-               LPARAM lMask = kAllL) {
-    return {message, kWParam | kLParam, wParam, lParam, wMask, lMask};
-}
-Expected with(Expected e, unsigned flags) {
-    e.flags |= flags;
-    return e;
-}
-
-// The key messages' lParam: bit 30 the key was down before, bit 31 released,
-// bit 29 Alt held; the repeat count in the low word is 1 for each message.
-constexpr LPARAM kKeyBits = (LPARAM{1} << 29) | (LPARAM{1} << 30) | (LPARAM{1} << 31) | 0xFFFF;
-LPARAM keyBits(bool wasDown, bool released, bool alt = false) {
-    return (alt ? LPARAM{1} << 29 : 0) | (wasDown ? LPARAM{1} << 30 : 0) |
-           (released ? LPARAM{1} << 31 : 0) | 1;
-}
-Expected keyDown(UINT vk, bool repeat = false) {
-    return msgWL(WM_KEYDOWN, vk, keyBits(repeat, false), kAll, kKeyBits);
-}
-Expected keyUp(UINT vk) { return msgWL(WM_KEYUP, vk, keyBits(true, true), kAll, kKeyBits); }
-Expected mouseMove(WPARAM buttons, int x, int y) {
-    return msgWL(WM_MOUSEMOVE, buttons, MAKELPARAM(x, y), MK_LBUTTON | MK_RBUTTON,
-                 static_cast<LPARAM>(0xFFFFFFFF));
-}
-Expected size(WPARAM type, int width, int height) {
-    return msgWL(WM_SIZE, type, MAKELPARAM(width, height), kAll, static_cast<LPARAM>(0xFFFFFFFF));
-}
-
-std::string name(UINT message) {
-    switch (message) {
-        case WM_CREATE: return "WM_CREATE";
-        case WM_DESTROY: return "WM_DESTROY";
-        case WM_SIZE: return "WM_SIZE";
-        case WM_ACTIVATE: return "WM_ACTIVATE";
-        case WM_CLOSE: return "WM_CLOSE";
-        case WM_QUIT: return "WM_QUIT";
-        case WM_KEYDOWN: return "WM_KEYDOWN";
-        case WM_KEYUP: return "WM_KEYUP";
-        case WM_SYSKEYDOWN: return "WM_SYSKEYDOWN";
-        case WM_SYSKEYUP: return "WM_SYSKEYUP";
-        case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
-        case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
-        case WM_LBUTTONDOWN: return "WM_LBUTTONDOWN";
-        case WM_LBUTTONUP: return "WM_LBUTTONUP";
-        case WM_RBUTTONDOWN: return "WM_RBUTTONDOWN";
-        case WM_RBUTTONUP: return "WM_RBUTTONUP";
-        default: {
-            char text[32];
-            std::snprintf(text, sizeof text, "WM_USER+%u", message - WM_USER);
-            return text;
-        }
-    }
-}
-
-std::string describe(const std::vector<Received>& messages) {
-    std::string out;
-    for (const Received& r : messages) {
-        char line[128];
-        std::snprintf(line, sizeof line, "  %s w=0x%llx l=0x%llx\n", name(r.message).c_str(),
-                      static_cast<unsigned long long>(r.wParam),
-                      static_cast<unsigned long long>(static_cast<std::uintptr_t>(r.lParam)));
-        out += line;
-    }
-    return out;
-}
-
-bool matches(const Expected& e, const Received& r) {
-    if (e.message != r.message) return false;
-    if ((e.flags & kWParam) && (r.wParam & e.wParamMask) != (e.wParam & e.wParamMask)) return false;
-    if ((e.flags & kLParam) && (r.lParam & e.lParamMask) != (e.lParam & e.lParamMask)) return false;
-    return true;
-}
-
-bool appliesHere(const Expected& e) {
-    if ((e.flags & kLinuxOnly) && kTarget == Target::kWin32) return false;
-    if ((e.flags & kWindowsOnly) && kTarget != Target::kWin32) return false;
-    return true;
-}
-
-// Whether `got` is exactly the expected sequence, after keeping only the
-// messages of `only` (all watched ones when empty).
-::testing::AssertionResult okSequence(const std::vector<Received>& all,
-                                      const std::vector<Expected>& expected,
-                                      const std::vector<UINT>& only = {}) {
-    std::vector<Received> got;
-    for (const Received& r : all) {
-        bool keep = only.empty();
-        for (UINT m : only) keep = keep || m == r.message;
-        if (keep) got.push_back(r);
-    }
-    std::vector<Expected> here;
-    for (const Expected& e : expected)
-        if (appliesHere(e)) here.push_back(e);
-    std::size_t at = 0;
-    bool ok = true;
-    for (std::size_t i = 0; i < here.size(); ++i) {
-        const Expected& e = here[i];
-        // An optional or repeated entry gives way to the entry after it.
-        const Expected* next = i + 1 < here.size() ? &here[i + 1] : nullptr;
-        const auto yields = [&](std::size_t k) { return next != nullptr && matches(*next, got[k]); };
-        const bool optional = (e.flags & kOptional) != 0;
-        if (at < got.size() && matches(e, got[at]) && !(optional && yields(at))) {
-            ++at;
-            if (e.flags & kRepeated) {
-                while (at < got.size() && matches(e, got[at]) && !yields(at)) ++at;
-            }
-        } else if (!optional) {
-            ok = false;
-            break;
-        }
-    }
-    if (ok && at == got.size()) return ::testing::AssertionSuccess();
-    std::string text = "expected:\n";
-    for (const Expected& e : here) {
-        char line[160];
-        std::snprintf(line, sizeof line, "  %s%s w=0x%llx l=0x%llx%s\n", name(e.message).c_str(),
-                      (e.flags & kOptional) ? " (optional)" : (e.flags & kRepeated) ? " (1+)" : "",
-                      static_cast<unsigned long long>(e.wParam),
-                      static_cast<unsigned long long>(static_cast<std::uintptr_t>(e.lParam)),
-                      (e.flags & (kWParam | kLParam)) ? "" : " (any)");
-        text += line;
-    }
-    return ::testing::AssertionFailure() << text << "received:\n" << describe(got)
-                                         << "mismatch at message " << at;
-}
-
-// ----------------------------------------------------------------- the user
-
-// The input agent's requests, numbered in order; null without an agent.
-class User {
-public:
-    User() {
-#ifdef __EMSCRIPTEN__
-        if (browserAgentPresent()) directory_ = "page";
-#endif
-        const char* dir = std::getenv("ORVANTH_AGENT_DIR");
-        if (dir != nullptr && dir[0] != '\0') directory_ = dir;
-#ifdef _WIN32
-        // The agent's folder is a Unix path; Wine reaches it through Z:.
-        if (!directory_.empty() && directory_[0] == '/') directory_ = "Z:" + directory_;
-#endif
-    }
-    bool present() const { return !directory_.empty(); }
-
-    // Sends one request and waits until the agent has carried it out.
-    void act(const std::string& request) {
-#ifdef __EMSCRIPTEN__
-        browserAgentAct(request.c_str());
-        return;
-#endif
-        const std::string path = directory_ + "/request-" + std::to_string(number_);
-        if (std::FILE* file = std::fopen((path + ".tmp").c_str(), "w")) {
-            std::fputs(request.c_str(), file);
-            std::fclose(file);
-        }
-        std::rename((path + ".tmp").c_str(), path.c_str());
-        const std::string done = directory_ + "/done-" + std::to_string(number_);
-        ++number_;
-        for (int i = 0; i < 6000; ++i) {
-            if (std::FILE* file = std::fopen(done.c_str(), "r")) {
-                std::fclose(file);
-                return;
-            }
-            // An agent that has died says why once; every case after it
-            // fails at once with that, not after waiting for each answer.
-            if (agentFailed()) {
-                ADD_FAILURE() << "no answer to " << request << ": " << failure_;
-                return;
-            }
-            // The queue is not read meanwhile: what the user does piles up,
-            // as it does behind a busy program.
-            sleepMs(5);
-        }
-        ADD_FAILURE() << "the input agent did not answer " << request;
-    }
-
-private:
-    bool agentFailed() {
-        if (!failure_.empty()) return true;
-        std::FILE* file = std::fopen((directory_ + "/failed").c_str(), "r");
-        if (file == nullptr) return false;
-        char buffer[4096];
-        const std::size_t length = std::fread(buffer, 1, sizeof buffer, file);
-        std::fclose(file);
-        failure_.assign(buffer, length);
-        if (failure_.empty()) failure_ = "the input agent failed";
-        return true;
-    }
-
-    std::string directory_;
-    std::string failure_;
-    int number_ = 0;
-};
-
-User& user() {
-    static User agent;
-    return agent;
-}
-
-// --------------------------------------------------------------- the fixture
-
-constexpr char kClassName[] = "ContractClass";
-constexpr char kTitle[] = "Orvanth contract";
-// A popup at a known place, so that screen and client points are known on
-// every implementation: no frame, no window manager's say.
-constexpr int kPopupX = 100;
-constexpr int kPopupY = 100;
-constexpr int kPopupWidth = 200;
-constexpr int kPopupHeight = 150;
-
-class Contract : public ::testing::Test {
-protected:
-    void SetUp() override {
-        received.clear();
-        screenSaverAnswer = -1;
-        WNDCLASSEXA wc = {};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
-        wc.lpfnWndProc = recordingProc;
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.lpszClassName = kClassName;
-        ASSERT_NE(RegisterClassExA(&wc), 0);
-    }
-    void TearDown() override {
-        for (HWND hwnd : windows_) DestroyWindow(hwnd);
-        pump(20);
-        UnregisterClassA(kClassName, nullptr);
-    }
-
-    HWND create(DWORD style, int x, int y, int width, int height, DWORD exStyle = 0) {
-        HWND hwnd = CreateWindowExA(exStyle, kClassName, kTitle, style, x, y, width, height, nullptr,
-                                    nullptr, nullptr, nullptr);
-        if (hwnd != nullptr) windows_.push_back(hwnd);
-        return hwnd;
-    }
-    // A shown popup at the known place, its creation and showing forgotten.
-    HWND shownPopup() {
-        HWND hwnd = create(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, kPopupX, kPopupY,
-                           kPopupWidth, kPopupHeight, WS_EX_TOPMOST);
-        ShowWindow(hwnd, SW_SHOW);
-        pump(300);
-        received.clear();
-        return hwnd;
-    }
-    // A framed 400 x 300 window at (x, 0), shown and given time to settle.
-    HWND shownFramed(int x) {
-        HWND hwnd = create(WS_OVERLAPPEDWINDOW, x, 0, 400, 300);
-        ShowWindow(hwnd, SW_SHOW);
-        pump(500);
-        return hwnd;
-    }
-    void forget(HWND hwnd) {
-        for (HWND& w : windows_)
-            if (w == hwnd) w = nullptr;
-    }
-    bool needUser() {
-        if (kTarget == Target::kFake || !user().present()) return false;
-        return true;
-    }
-
-    std::vector<HWND> windows_;
-};
-
-#define REQUIRE_USER()                                                                \
-    do {                                                                              \
-        if (!needUser()) GTEST_SKIP() << "needs a display and the input agent";      \
-    } while (0)
-
-// The user's hand over the shown popup, in client coordinates: the input
-// agent on a display; on the fake, the platform's own input into the queue
-// (the core merges and reserves there exactly as for a driver's input).
-bool haveHand() { return kTarget == Target::kFake || user().present(); }
-
-void userMove(HWND hwnd, int x, int y) {
-#ifdef ORVANTH_CONTRACT_FAKE
-    fake::queueMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-#else
-    (void)hwnd;
-    user().act("move " + std::to_string(kPopupX + x) + " " + std::to_string(kPopupY + y));
-#endif
-}
-
-void userKey(HWND hwnd, UINT vk, const char* keyName) {
-#ifdef ORVANTH_CONTRACT_FAKE
-    (void)keyName;
-    fake::queueMessage(hwnd, WM_KEYDOWN, vk, keyBits(false, false));
-    fake::queueMessage(hwnd, WM_KEYUP, vk, keyBits(true, true));
-#else
-    (void)hwnd;
-    (void)vk;
-    user().act(std::string("key ") + keyName);
-#endif
-}
-
-#define REQUIRE_HAND()                                                              \
-    do {                                                                            \
-        if (!haveHand()) GTEST_SKIP() << "needs a display and the input agent";    \
-    } while (0)
-
-// Wine lets a queue grow without the limit Windows documents.
-bool underWine() {
-#ifdef _WIN32
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
-}
-
-// How many posts one queue takes before refusing: Windows' documented
-// default (USERPostMessageLimit, 10,000), and the core's share of its ring
-// (1,024 of 1,280: the rest is input's reserve). 0: no limit (Wine).
-std::size_t postsShare() {
-    if (kTarget == Target::kWin32) return underWine() ? 0 : 10000;
-    return 1024;
-}
-
-// Cases in which the focus moves from one window to another.
-#define REQUIRE_FOCUS_MOVES()                                                                  \
-    do {                                                                                       \
-        if (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) \
-            GTEST_SKIP() << "on X11 only a window manager moves the focus to a new window";   \
-        if (kTarget == Target::kBrowser)                                                       \
-            GTEST_SKIP() << "the page's windows share the page's focus";                       \
-    } while (0)
 
 // ------------------------------------------------------------------- classes
 
@@ -526,11 +52,11 @@ TEST_F(Contract, PopupCreatedShownHiddenShownAgain) {
     received.clear();
     EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
     pump(200);
-    // Showing activates it; the Linux layer asks about the screen saver there,
+    // Showing activates it; the Linux driver asks about the screen saver there,
     // since it cannot ask when the saver would start (Windows asks then).
     EXPECT_TRUE(okSequence(received,
                            {msgW(WM_ACTIVATE, WA_ACTIVE, 0xFFFF),
-                            with(msgW(WM_SYSCOMMAND, SC_SCREENSAVE), kLinuxOnly)},
+                            notOn(msgW(WM_SYSCOMMAND, SC_SCREENSAVE), kOnWindows)},
                            {WM_CREATE, WM_SIZE, WM_ACTIVATE, WM_SYSCOMMAND}));
     received.clear();
     EXPECT_TRUE(ShowWindow(hwnd, SW_HIDE));
@@ -540,7 +66,7 @@ TEST_F(Contract, PopupCreatedShownHiddenShownAgain) {
     // or tells one.
     EXPECT_TRUE(okSequence(received,
                            {msgW(WM_ACTIVATE, WA_INACTIVE, 0xFFFF), msgW(WM_ACTIVATE, WA_ACTIVE, 0xFFFF),
-                            with(msgW(WM_SYSCOMMAND, SC_SCREENSAVE), kLinuxOnly)},
+                            notOn(msgW(WM_SYSCOMMAND, SC_SCREENSAVE), kOnWindows)},
                            {WM_CREATE, WM_SIZE, WM_ACTIVATE, WM_SYSCOMMAND}));
 }
 
@@ -550,10 +76,9 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
     EXPECT_LT(rect.left, 0);
     EXPECT_LT(rect.top, rect.left) << "the caption adds to the top";
     EXPECT_EQ(rect.right - 400, -rect.left) << "the sides are alike";
-    // The layer's own metrics, those of Windows 10 at 96 DPI; under a window
-    // manager the Linux layer takes the manager's frame.
-    if (kTarget == Target::kFake ||
-        (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr)) {
+    // The driver's own metrics, those of Windows 10 at 96 DPI; under a window
+    // manager the Linux driver takes the manager's frame, and Wine has its own.
+    if (here().drawsWindowsFrame) {
         EXPECT_EQ(rect.left, -8);
         EXPECT_EQ(rect.top, -31);
         EXPECT_EQ(rect.bottom, 308);
@@ -578,25 +103,25 @@ TEST_F(Contract, FramedWindowLearnsItsSizeWhenFirstShown) {
 }
 
 // A framed window asked larger than the 1024 x 768 screen the suite runs on
+// (the null driver's screen, and the browser's in the suite's Chromium)
 // is limited to the largest tracking size (SM_CYMAXTRACK: the screen, a
 // sizing frame on either side and 2 px more), and the size message tells the
-// smaller client area: 1024 x 749 with the layer's frame (8 px sides and
+// smaller client area: 1024 x 749 with the driver's frame (8 px sides and
 // bottom, a 31 px top), 1024 x 753 with Wine's thinner one. Under a window
 // manager the show tells what Windows would have made of the rectangle with
 // the manager's frame (openbox's default theme: 1 px sides, 25 px top and
 // bottom together; 1024 x 763), and the manager's work area, frame included,
 // follows as a resize: the whole screen less the frame, 1022 x 743.
 TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
-    if (kTarget == Target::kFake) GTEST_SKIP() << "the fake has no screen to be limited to";
-    if (kTarget == Target::kBrowser) GTEST_SKIP() << "the page grows to the window it is asked for";
     const char* manager = std::getenv("ORVANTH_WINDOW_MANAGER");
-    std::vector<Expected> sizes = {size(SIZE_RESTORED, 1024, 749)};
-    if (kTarget == Target::kWin32) {
-        sizes = {size(SIZE_RESTORED, 1024, 753)};
-    } else if (manager != nullptr) {
-        if (std::string(manager) != "openbox") GTEST_SKIP() << "no figures for " << manager;
-        sizes = {size(SIZE_RESTORED, 1024, 763), size(SIZE_RESTORED, 1022, 743)};
+    if (manager != nullptr && std::string(manager) != "openbox") {
+        GTEST_SKIP() << "no figures for " << manager;
     }
+    const std::vector<Expected> sizes = {
+        onlyOn(size(SIZE_RESTORED, 1024, 749), kOnFake | kOnLinuxBare | kOnBrowser),
+        onlyOn(size(SIZE_RESTORED, 1024, 753), kOnWindows),
+        onlyOn(size(SIZE_RESTORED, 1024, 763), kOnLinuxManaged),
+        onlyOn(size(SIZE_RESTORED, 1022, 743), kOnLinuxManaged)};
     RECT rect = {0, 0, 1024, 768};
     ASSERT_TRUE(AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0));
     HWND hwnd = create(WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
@@ -607,10 +132,7 @@ TEST_F(Contract, FramedWindowLargerThanTheScreenIsLimited) {
 }
 
 TEST_F(Contract, MinimisedAndRestoredThroughTheSystemCommands) {
-    if (kTarget == Target::kLinuxLayer && std::getenv("ORVANTH_WINDOW_MANAGER") == nullptr) {
-        GTEST_SKIP() << "on X11 only a window manager minimises a window";
-    }
-    if (kTarget == Target::kBrowser) GTEST_SKIP() << "a page's window is minimised only with its tab";
+    if (!here().minimises) GTEST_SKIP() << here().whyNoMinimise;
     RECT rect = {0, 0, 300, 200};
     AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
     HWND hwnd = create(WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
@@ -623,9 +145,9 @@ TEST_F(Contract, MinimisedAndRestoredThroughTheSystemCommands) {
     EXPECT_TRUE(okSequence(received, {msgW(WM_SYSCOMMAND, SC_MINIMIZE), msgW(WM_SIZE, SIZE_MINIMIZED)},
                            {WM_SIZE, WM_SYSCOMMAND}));
     // Hidden and shown again it stays minimised, and nothing tells a size.
-    // Not yet in the Linux layer: there showing the hidden window maps it,
+    // Not yet in the Linux driver: there showing the hidden window maps it,
     // and the manager takes a map as the end of the minimise.
-    if (kTarget != Target::kLinuxLayer) {
+    if (here().staysMinimisedOverAShow) {
         received.clear();
         ShowWindow(hwnd, SW_HIDE);
         pump(300);
@@ -693,7 +215,7 @@ TEST_F(Contract, AFullQueueRefusesPostsAndKeepsWhatItHolds) {
     ASSERT_NE(hwnd, nullptr);
     pump(50);
     received.clear();
-    // Windows holds 10,000 posted messages; the Linux layer fewer. Either
+    // Windows holds 10,000 posted messages; the Linux driver fewer. Either
     // way a post fails once the queue is full, and every accepted one comes
     // out once, in order.
     int accepted = 0;
@@ -702,7 +224,7 @@ TEST_F(Contract, AFullQueueRefusesPostsAndKeepsWhatItHolds) {
     }
     ASSERT_GT(accepted, 1000);
     // Wine sets no limit, unlike Windows.
-    if (kTarget != Target::kWin32) {
+    if (postsShare() != 0) {
         ASSERT_LT(accepted, 20000) << "no queue holds that many";
     }
     pump(50);
@@ -744,7 +266,7 @@ TEST_F(Contract, CloseFromTheTitleBar) {
 // --------------------------------------------------------------- display mode
 
 TEST_F(Contract, DisplayModeSwitchAcceptedAndRefused) {
-    if (kTarget == Target::kBrowser) {
+    if (!here().switchesModesWhenAsked) {
         GTEST_SKIP() << "no meaning in a browser: it grants fullscreen only right after a key "
                         "or click of the user's, and shows any mode scaled to the screen (the "
                         "end-to-end scenarios switch it)";
@@ -756,7 +278,7 @@ TEST_F(Contract, DisplayModeSwitchAcceptedAndRefused) {
     mode.dmPelsHeight = 768;
     mode.dmBitsPerPel = 32;
     mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    if (kTarget != Target::kFake) {
+    if (here().offersOnlyTheScreensMode) {
         EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
         EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
         mode.dmPelsWidth = 1280;
@@ -811,7 +333,7 @@ TEST_F(Contract, NumpadWithNumLockOffGivesTheCursorKeys) {
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.key);
-        if (c.wineDiffers && kTarget == Target::kWin32) continue;
+        if (c.wineDiffers && underWine()) continue;
         received.clear();
         user().act(std::string("key ") + c.key);
         pump(150);
@@ -859,11 +381,11 @@ TEST_F(Contract, AutoRepeatSendsKeyDownsWithTheWasDownBit) {
                            {WM_KEYDOWN, WM_KEYUP}));
 }
 
-// Kept on purpose in the Linux layer: when the window loses the keyboard
+// Kept on purpose in the Linux driver: when the window loses the keyboard
 // focus with a key held, it passes on SDL's release of the key, so that no
 // key stays held in the program after switching windows; Windows sends the
 // release to the window that has the focus then.
-TEST_F(Contract, AKeyHeldWhileTheFocusMovesIsReleasedOnlyInTheLinuxLayer) {
+TEST_F(Contract, AKeyHeldWhileTheFocusMovesIsReleasedOnlyInTheLinuxDriver) {
     REQUIRE_USER();
     REQUIRE_FOCUS_MOVES();
     HWND first = shownFramed(0);
@@ -882,7 +404,7 @@ TEST_F(Contract, AKeyHeldWhileTheFocusMovesIsReleasedOnlyInTheLinuxLayer) {
         if (r.hwnd == first) ofFirst.push_back(r);
     EXPECT_TRUE(okSequence(ofFirst,
                            {keyDown(VK_RIGHT), with(keyDown(VK_RIGHT, true), kOptional | kRepeated),
-                            with(keyUp(VK_RIGHT), kLinuxOnly)},
+                            notOn(keyUp(VK_RIGHT), kOnWindows)},
                            {WM_KEYDOWN, WM_KEYUP}));
 }
 
@@ -1095,7 +617,7 @@ TEST_F(Contract, WaitMessageWaitsUntilSomethingArrives) {
         acting.store(true);
         // Windows takes a post from any thread; the core belongs to one, so
         // there the user moves the mouse instead.
-        if (kTarget == Target::kWin32) {
+        if (here().postsFromAnyThread) {
             PostMessageA(hwnd, WM_USER + 2, 0, 0);
         } else {
             userMove(hwnd, 60, 60);
@@ -1116,11 +638,10 @@ TEST_F(Contract, WaitMessageWaitsUntilSomethingArrives) {
     ASSERT_TRUE(ok) << "WaitMessage returned with nothing new queued";
     EXPECT_TRUE(acting.load());
     pump(300);
-    if (kTarget == Target::kWin32) {
-        EXPECT_TRUE(okSequence(received, {msg(WM_USER + 2)}, {WM_USER + 2}));
-    } else {
-        EXPECT_TRUE(okSequence(received, {mouseMove(0, 60, 60)}, {WM_MOUSEMOVE}));
-    }
+    EXPECT_TRUE(okSequence(received,
+                           {onlyOn(msg(WM_USER + 2), kOnWindows),
+                            notOn(mouseMove(0, 60, 60), kOnWindows)},
+                           {WM_USER + 2, WM_MOUSEMOVE}));
 }
 #endif
 
@@ -1225,20 +746,6 @@ TEST_F(Contract, TheClientAreaEndsAtItsLastColumnAndRow) {
     }
 }
 
-// Whether the cursor shows, where the suite can see it.
-int cursorShown() {
-#if defined(_WIN32)
-    CURSORINFO info = {};
-    info.cbSize = sizeof info;
-    if (!GetCursorInfo(&info)) return -1;
-    return (info.flags & CURSOR_SHOWING) != 0 ? 1 : 0;
-#elif defined(__EMSCRIPTEN__) || defined(ORVANTH_CONTRACT_FAKE)
-    return -1;
-#else
-    return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE ? 1 : 0;
-#endif
-}
-
 TEST_F(Contract, TheCursorShowsWhileItsCounterIsAtLeastZero) {
     shownPopup();
     struct CursorStep {
@@ -1263,12 +770,7 @@ TEST_F(Contract, WMCreateCarriesEveryFieldOfTheCall) {
     HWND owner = create(WS_POPUP, 0, 0, 50, 50);
     ASSERT_NE(owner, nullptr);
     static int creationParameter;
-#ifdef _WIN32
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-#else
-    static char module;
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(&module);
-#endif
+    HINSTANCE instance = moduleInstance();
     createdWith = CREATESTRUCTA{};
     // Every number different, so that no field can pass for another.
     const DWORD style = WS_POPUP | WS_CLIPSIBLINGS;
@@ -1311,7 +813,7 @@ TEST_F(Contract, ADisplayModeRecordIsReadAsFarAsItsSizeSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE("dmSize " + std::to_string(c.dmSize));
         // The browser switches only right after the user's key or click.
-        if (kTarget == Target::kBrowser && c.result == DISP_CHANGE_SUCCESSFUL) continue;
+        if (!here().switchesModesWhenAsked && c.result == DISP_CHANGE_SUCCESSFUL) continue;
         // The one mode of the 1024 x 768 screen the suite runs on.
         DEVMODEA mode = {};
         mode.dmSize = static_cast<WORD>(c.dmSize);

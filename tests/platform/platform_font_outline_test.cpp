@@ -1,4 +1,4 @@
-// The font calls of the Linux layer that the text is built from: font
+// The font calls of the Linux driver that the text is built from: font
 // objects in a device context, and glyph outlines compiled into lists.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The desktop's scale as the Linux layer reads it from GDK_SCALE and the X
+// The desktop's scale as the Linux driver reads it from GDK_SCALE and the X
 // server's resource database; no display needed.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Framed windows on the desktops users have: a bare X server, where the layer
+// Framed windows on the desktops users have: a bare X server, where the driver
 // draws nothing and accounts for Windows' frame, and a real window manager,
 // whose frame is the frame. Each suite runs on its own display (see
 // desktop_tests.cmake).
@@ -309,7 +309,7 @@ public:
     }
 
     // A close request after everything done so far (every act is synced):
-    // the window's procedure seeing it means the layer has read every event
+    // the window's procedure seeing it means the driver has read every event
     // before it.
     bool sendMarker() { return platform_test::sendDeleteWindow(window); }
 
@@ -508,7 +508,7 @@ TEST_F(WindowStates, MaximisedOnlyWhenMaximisedBothWays) {
 // second current, and a thread that answers frame requests with a frame of
 // unequal sides and, as managers do, writes that frame on every window it is
 // asked to map before it maps it. It draws no frame and moves nothing, so a
-// client window lies where the layer puts it. One that does not tell lists
+// client window lies where the driver puts it. One that does not tell lists
 // frame requests and never answers them (fluxbox): its frame shows only on
 // the window it has mapped.
 class PropertyManager {
@@ -698,7 +698,7 @@ TEST_F(DesktopWindow, AFrameChangedAfterTheMapIsFittedIntoTheWorkAreaAgain) {
     pumpUntil(windows.back(), [] { return !sizesReported.empty(); }, kWait);
     ASSERT_EQ(platform_test::xGeometry(xid).height, 124);
     // The bottom grows to 36 px, and the frame would reach 10 px past the
-    // work area: the layer asks for the frame's corner where the whole frame
+    // work area: the driver asks for the frame's corner where the whole frame
     // ends at the area's bottom (470 + 20 + 124 + 36 = 650), keeping the size.
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
@@ -720,7 +720,7 @@ TEST_F(DesktopWindow, AFrameChangedAfterTheMapIsFittedIntoTheWorkAreaAgain) {
 // as if it had none, and once mapped it is moved and sized so that the frame
 // the manager drew lies within the second desktop's work area, 800 x 600 at
 // (100, 50). This manager puts the frame's corner, which it does not draw,
-// where the layer asks for it: there the client lies. Later windows of the
+// where the driver asks for it: there the client lies. Later windows of the
 // kind take the frame drawn around the first.
 TEST_F(DesktopWindow, FramesAndWorkAreaHoldTheFrameOnlyDrawnAtTheMap) {
     ASSERT_EQ(screenWidth, 1024);
@@ -785,7 +785,7 @@ TEST_F(DesktopWindow, FramesAndWorkAreaHoldTheFrameOnlyDrawnAtTheMap) {
 // ---------------------------------------------------------- the video driver
 
 // Run with SDL_VIDEODRIVER=wayland on an X display without any Wayland
-// compositor (see desktop_tests.cmake): the layer takes X11 all the same,
+// compositor (see desktop_tests.cmake): the driver takes X11 all the same,
 // since it relies on it.
 TEST_F(DesktopWindow, XIsTakenWheneverAnXDisplayAnswers) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");

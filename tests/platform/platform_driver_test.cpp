@@ -1,6 +1,8 @@
-// The SDL layer on a real X server: the messages a window receives, the keys
-// and the mouse sent with xdotool, the title bar's close, message boxes,
-// display modes and the GL context.
+// The SDL driver on a real X server, for what is the driver's own: its
+// frame and placement, its keys' codes, X's buttons released outside, the
+// native window's close, message boxes, display modes and the GL context.
+// What every implementation must do alike is the contract suite's
+// (contract/), which runs on this driver too.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,8 +27,8 @@ using platform_test::pollUntil;
 using platform_test::pumpUntil;
 using platform_test::xdotool;
 
-constexpr const char* kClassName = "LayerTest";
-constexpr const char* kTitle = "Layer Test Window";
+constexpr const char* kClassName = "DriverTest";
+constexpr const char* kTitle = "Driver Test Window";
 constexpr int kWait = 5000;
 
 struct Recorded {
@@ -73,7 +75,7 @@ bool registerTestClass() {
     return RegisterClassExA(&windowClass) != 0;
 }
 
-class LayerWindowTest : public ::testing::Test {
+class DriverWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         recorded.clear();
@@ -105,7 +107,7 @@ protected:
     unsigned long xid = 0;
 };
 
-TEST_F(LayerWindowTest, CreateShowPostAndDestroyDeliverTheirMessages) {
+TEST_F(DriverWindowTest, CreateShowPostAndDestroyDeliverTheirMessages) {
     // WM_CREATE came inside CreateWindowExA, with the creation parameter.
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].message, static_cast<UINT>(WM_CREATE));
@@ -160,21 +162,9 @@ TEST_F(LayerWindowTest, CreateShowPostAndDestroyDeliverTheirMessages) {
     EXPECT_FALSE(DestroyWindow(hwnd));
 }
 
-TEST_F(LayerWindowTest, ClassOutlivesNoneOfItsWindows) {
-    // A second class of the same name, in any letter case, is refused.
-    EXPECT_FALSE(registerTestClass());
-    // The class goes only after its last window.
-    EXPECT_FALSE(UnregisterClassA(kClassName, nullptr));
-    EXPECT_TRUE(DestroyWindow(hwnd));
-    hwnd = nullptr;
-    HWND unknown = CreateWindowExA(0, "NoSuchClass", "x", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
-                                   nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(unknown, nullptr);
-}
-
 // The window's one device context goes with the window, and what was
 // selected into it is free again: the font can be deleted afterwards.
-TEST_F(LayerWindowTest, DestroyingTheWindowReleasesTheFontSelectedIntoIt) {
+TEST_F(DriverWindowTest, DestroyingTheWindowReleasesTheFontSelectedIntoIt) {
     HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
                              CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FF_DONTCARE | DEFAULT_PITCH,
                              nullptr);
@@ -193,7 +183,7 @@ TEST_F(LayerWindowTest, DestroyingTheWindowReleasesTheFontSelectedIntoIt) {
     EXPECT_EQ(DeleteObject(font), TRUE);
 }
 
-TEST_F(LayerWindowTest, ScreenSaverRequestIsGrantedByDefault) {
+TEST_F(DriverWindowTest, ScreenSaverRequestIsGrantedByDefault) {
     EXPECT_NE(DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
     EXPECT_NE(DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_MONITORPOWER, 2), 0);
 }
@@ -201,7 +191,7 @@ TEST_F(LayerWindowTest, ScreenSaverRequestIsGrantedByDefault) {
 // A window that refuses the screen saver keeps it off while it lives, and
 // only then: the saver comes back when it is destroyed, and a window that
 // grants it leaves it on.
-TEST_F(LayerWindowTest, RefusedScreenSaverStaysOffWhileTheWindowLives) {
+TEST_F(DriverWindowTest, RefusedScreenSaverStaysOffWhileTheWindowLives) {
     ASSERT_TRUE(SDL_IsScreenSaverEnabled());
     ShowWindow(hwnd, SW_SHOWNORMAL);
     ASSERT_GE(findRecorded(WM_SYSCOMMAND, SC_SCREENSAVE), 0) << "the window was not asked";
@@ -212,7 +202,7 @@ TEST_F(LayerWindowTest, RefusedScreenSaverStaysOffWhileTheWindowLives) {
 
     screenSaverAnswer = 1;
     recorded.clear();
-    HWND granting = CreateWindowExA(WS_EX_APPWINDOW, kClassName, "Layer Granting Window",
+    HWND granting = CreateWindowExA(WS_EX_APPWINDOW, kClassName, "Driver Granting Window",
                                     WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, nullptr,
                                     nullptr, nullptr);
     ASSERT_NE(granting, nullptr);
@@ -234,8 +224,8 @@ bool focusAway() {
 }
 
 // The focus the user moves is news at once, also right after the show: only
-// the echo of the layer's own show or hide is not.
-TEST_F(LayerWindowTest, FocusMovedRightAfterTheShowChangesTheActivation) {
+// the echo of the driver's own show or hide is not.
+TEST_F(DriverWindowTest, FocusMovedRightAfterTheShowChangesTheActivation) {
     showAndFocus();
     ASSERT_TRUE(pumpUntil(hwnd, [] { return findRecorded(WM_ACTIVATE, WA_ACTIVE) >= 0; }, kWait));
     struct FocusStep {
@@ -291,7 +281,7 @@ const KeyCase kKeyCases[] = {
     {"ctrl+alt+x", WM_KEYDOWN, 'X'},
 };
 
-TEST_F(LayerWindowTest, KeysArriveWithTheirVirtualKeyCodes) {
+TEST_F(DriverWindowTest, KeysArriveWithTheirVirtualKeyCodes) {
     showAndFocus();
     for (const KeyCase& key : kKeyCases) {
         SCOPED_TRACE(key.keys);
@@ -320,7 +310,7 @@ TEST_F(LayerWindowTest, KeysArriveWithTheirVirtualKeyCodes) {
     }
 }
 
-TEST_F(LayerWindowTest, KeysWithoutCodeAreDropped) {
+TEST_F(DriverWindowTest, KeysWithoutCodeAreDropped) {
     showAndFocus();
     recorded.clear();
     // The menu key has no code here; F2 behind it shows that both were handled.
@@ -334,27 +324,6 @@ TEST_F(LayerWindowTest, KeysWithoutCodeAreDropped) {
     }
 }
 
-TEST_F(LayerWindowTest, HeldKeyRepeatsItsKeyDown) {
-    showAndFocus();
-    recorded.clear();
-    ASSERT_TRUE(xdotool("keydown g"));
-    auto downs = [] {
-        int count = 0;
-        for (const Recorded& entry : recorded) {
-            if (entry.message == WM_KEYDOWN && entry.wParam == 'G') ++count;
-        }
-        return count;
-    };
-    const bool repeated = pumpUntil(hwnd, [&] { return downs() >= 3; }, kWait);
-    ASSERT_TRUE(xdotool("keyup g"));
-    EXPECT_TRUE(repeated) << downs() << " key-downs";
-    ASSERT_TRUE(pumpUntil(hwnd, [] { return findRecorded(WM_KEYUP, 'G') >= 0; }, kWait));
-    // Repeats carry the previous-state bit, the first press does not.
-    const int first = findRecorded(WM_KEYDOWN, 'G');
-    EXPECT_EQ(recorded[first].lParam & (LPARAM{1} << 30), 0);
-    EXPECT_NE(recorded[findRecorded(WM_KEYDOWN, 'G', first + 1)].lParam & (LPARAM{1} << 30), 0);
-}
-
 struct MouseStep {
     const char* command;  // xdotool arguments; %W is the window's X id
     UINT message;         // what must arrive, WM_NULL: nothing but a move
@@ -363,7 +332,7 @@ struct MouseStep {
     int y;
 };
 
-TEST_F(LayerWindowTest, MouseArrivesInClientCoordinatesWithButtonBits) {
+TEST_F(DriverWindowTest, MouseArrivesInClientCoordinatesWithButtonBits) {
     showAndFocus();
     const MouseStep steps[] = {
         {"mousemove --window %W 100 50", WM_MOUSEMOVE, 0, 100, 50},
@@ -404,7 +373,7 @@ TEST_F(LayerWindowTest, MouseArrivesInClientCoordinatesWithButtonBits) {
     }
 }
 
-TEST_F(LayerWindowTest, ButtonReleasedOutsideTheWindowSendsNoButtonUp) {
+TEST_F(DriverWindowTest, ButtonReleasedOutsideTheWindowSendsNoButtonUp) {
     showAndFocus();
     ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(xid) + " 200 200"));
     ASSERT_TRUE(xdotool("mousedown 1"));
@@ -438,7 +407,7 @@ TEST_F(LayerWindowTest, ButtonReleasedOutsideTheWindowSendsNoButtonUp) {
     EXPECT_TRUE(pumpUntil(hwnd, [] { return findRecorded(WM_LBUTTONUP, 0) >= 0; }, kWait));
 }
 
-TEST_F(LayerWindowTest, TitleBarCloseArrivesAsCloseAndDefaultHandlingDestroys) {
+TEST_F(DriverWindowTest, TitleBarCloseArrivesAsCloseAndDefaultHandlingDestroys) {
     showAndFocus();
     recorded.clear();
     ASSERT_TRUE(platform_test::sendDeleteWindow(xid));
@@ -450,7 +419,7 @@ TEST_F(LayerWindowTest, TitleBarCloseArrivesAsCloseAndDefaultHandlingDestroys) {
     EXPECT_TRUE(pollUntil([&] { return !platform_test::xGeometry(xid).found; }, kWait));
 }
 
-TEST_F(LayerWindowTest, AltF4AsksTheProcedureToClose) {
+TEST_F(DriverWindowTest, AltF4AsksTheProcedureToClose) {
     showAndFocus();
     recorded.clear();
     ASSERT_TRUE(xdotool("key alt+F4"));
@@ -460,7 +429,7 @@ TEST_F(LayerWindowTest, AltF4AsksTheProcedureToClose) {
     EXPECT_GT(findRecorded(WM_CLOSE, 0), command);
 }
 
-TEST_F(LayerWindowTest, GlContextIsDoubleBufferedRgbaWithDepth) {
+TEST_F(DriverWindowTest, GlContextIsDoubleBufferedRgbaWithDepth) {
     HDC hdc = GetDC(hwnd);
     ASSERT_NE(hdc, nullptr);
 
@@ -600,7 +569,7 @@ TEST(WindowFrameTest, ClientAreaLiesInsideTheOuterRectangle) {
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.what);
         recorded.clear();
-        const char* title = "Layer Frame Window";
+        const char* title = "Driver Frame Window";
         HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, kClassName, title, c.style, c.outer.left,
                                     c.outer.top, c.outer.right - c.outer.left,
                                     c.outer.bottom - c.outer.top, nullptr, nullptr, nullptr, nullptr);
@@ -718,7 +687,7 @@ TEST(DisplayModeTest, PopupAfterTheSwitchCoversTheScreen) {
     ASSERT_TRUE(registerTestClass());
     DEVMODEA mode = modeRecord(screenWidth, screenHeight, 32);
     ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
-    const char* title = "Layer Fullscreen Window";
+    const char* title = "Driver Fullscreen Window";
     HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_TOPMOST, kClassName, title, WS_POPUP, 0, 0,
                                 screenWidth, screenHeight, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
@@ -746,13 +715,6 @@ TEST(DisplayModeTest, PopupAfterTheSwitchCoversTheScreen) {
     EXPECT_TRUE(UnregisterClassA(kClassName, nullptr));
 }
 
-TEST(CursorTest, ShowCursorKeepsTheDisplayCounter) {
-    EXPECT_EQ(ShowCursor(FALSE), -1);
-    EXPECT_EQ(ShowCursor(FALSE), -2);
-    EXPECT_EQ(ShowCursor(TRUE), -1);
-    EXPECT_EQ(ShowCursor(TRUE), 0);
-}
-
 // ------------------------------------------------------------- message boxes
 
 struct BoxCase {
@@ -764,9 +726,9 @@ struct BoxCase {
 
 TEST(MessageBoxOnDisplayTest, EnterAndEscapeAnswerTheBox) {
     const BoxCase cases[] = {
-        {"Layer Box Yes", MB_YESNO | MB_ICONQUESTION, "Return", IDYES},
-        {"Layer Box No", MB_YESNO | MB_ICONQUESTION, "Escape", IDNO},
-        {"Layer Box Ok", MB_OK | MB_ICONEXCLAMATION, "Return", IDOK},
+        {"Driver Box Yes", MB_YESNO | MB_ICONQUESTION, "Return", IDYES},
+        {"Driver Box No", MB_YESNO | MB_ICONQUESTION, "Escape", IDNO},
+        {"Driver Box Ok", MB_OK | MB_ICONEXCLAMATION, "Return", IDOK},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.caption);

@@ -1,5 +1,5 @@
 // SIGINT and SIGTERM as a desktop and a terminal send them: a program on the
-// layer (signal_probe) gets its window's WM_CLOSE and ends with 0, also while
+// driver (signal_probe) gets its window's WM_CLOSE and ends with 0, also while
 // a box is open, and no box process outlives it. The probe's path comes as
 // the first argument.
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 //   fonts.cpp
 //   events.cpp                           page events, the wait
 //   keyboard.cpp, mouse.cpp              DOM input into the core's input calls
-//   layer.cpp                            the state, the driver table
+//   driver.cpp                            the state, the driver table
 //
 // A core window's `native` is the NativeWindow below; a GL context of the
 // core is a web_gl::Context, a font a token of fonts.cpp.
@@ -30,13 +30,15 @@
 #include "platform/core/core.h"
 #include "platform/win32.h"
 
-namespace web_layer {
+namespace web_driver {
 
 using win32_core::WindowRecord;
 
-// The functions of the driver table, each defined in the file of its concern
-// (gl_context.cpp, fonts.cpp, window.cpp...).
-#include "platform/core/driver_functions.inc"
+// The entries of the driver table (platform/core/driver.h says what each
+// must do) are declared below with the file of their concern; driver.cpp
+// fills the table with them by name, and leaves the null driver's where a
+// page has nothing of its own: the display is there, frames are Windows',
+// a canvas keeps its size, events come by listeners, fonts need no freeing.
 
 // ------------------------------------------------------------------ keyboard.cpp
 
@@ -54,7 +56,8 @@ void listenToKeys(WindowRecord* window);
 // --------------------------------------------------------------------- mouse.cpp
 
 struct MouseState {
-    WPARAM heldButtons;  // MK_ bits as the latest mouse event left them
+    // The core's word on the pointer, which every canvas made later takes too.
+    bool cursorHidden;
 };
 
 void listenToMouse(WindowRecord* window);
@@ -87,8 +90,16 @@ struct GlState {
     double lastSwap;  // when the previous SwapBuffers returned (ms)
 };
 
+void* createGlContext(WindowRecord* window);
+bool makeGlCurrent(WindowRecord* window, void* context);
+void deleteGlContext(void* context);
+bool swapBuffers(WindowRecord* window);
 
 // --------------------------------------------------------------------- fonts.cpp
+
+void* createFont(const win32_core::FontRequest& request);
+bool compileGlyphOutlines(void* font, const win32_core::GlyphOutlineRequest& request,
+                          GLYPHMETRICSFLOAT* metrics);
 
 
 // -------------------------------------------------------------------- window.cpp
@@ -116,22 +127,23 @@ void showWindow(WindowRecord* window, bool shown);
 void destroyWindow(WindowRecord* window);
 void allowScreenSaver(bool allowed);
 
+
 // ---------------------------------------------------------------- message_box.cpp
 
 int messageBox(WindowRecord* owner, const char* caption, const char* text, UINT type,
                const win32_core::BoxButtons& buttons);
 
-// ---------------------------------------------------------------------- layer.cpp
+// ---------------------------------------------------------------------- driver.cpp
 
-struct LayerState {
+struct DriverState {
     int nextWindowNumber;  // window.cpp
     MouseState mouse;      // mouse.cpp
     GlState gl;            // gl_context.cpp
     DisplayState display;  // display_modes.cpp
 };
 
-LayerState& state();
+DriverState& state();
 
 using win32_core::reportFailure;
 
-}  // namespace web_layer
+}  // namespace web_driver

@@ -12,14 +12,15 @@
 // beneath it:
 //
 //   window.cpp, message_box.cpp          native windows, boxes
-//   window_manager.cpp, signals.cpp,     the desktop around them: its window
-//   gtk_message_box.cpp                  manager, signals and dialogs
+//   managed_window.cpp,                  the desktop around them: its window
+//   window_manager.cpp, signals.cpp,     manager, signals and dialogs
+//   gtk_message_box.cpp
 //   display_modes.cpp, gl_context.cpp,   what a window is made with and of
 //   fonts.cpp (platform/outline),
-//   desktop_scale.cpp
+//   desktop_scale.cpp, scaled_framebuffer.cpp
 //   events.cpp                           the event pump and the wait
 //   keyboard.cpp, mouse.cpp              SDL and X input into the core's input calls
-//   layer.cpp                            the state, SDL start-up, the driver table
+//   driver.cpp                           the state, SDL start-up, the driver table
 //
 // A core window's `native` is the NativeWindow below; a GL context of the
 // core is an SDL_GLContext, a font the record of fonts.cpp.
@@ -36,18 +37,18 @@
 #include "platform/win32.h"
 #include "platform/window_frame.h"
 
-// Xlib's display record, for the layer's own connection (layer.cpp).
+// Xlib's display record, for the driver's own connection (driver.cpp).
 struct _XDisplay;
 
-namespace sdl_layer {
+namespace sdl_driver {
 
 using win32_core::WindowRecord;
 using win32_core::BoxButtons;
 using win32_core::kMaxBoxButtons;
 
-// The functions of the driver table, each defined in the file of its concern
-// (gl_context.cpp, fonts.cpp, window.cpp...).
-#include "platform/core/driver_functions.inc"
+// The entries of the driver table (platform/core/driver.h says what each
+// must do) are declared below with the file of their concern; driver.cpp
+// fills the table with them by name.
 
 // ------------------------------------------------------------------ keyboard.cpp
 
@@ -65,19 +66,11 @@ void noteNativeKeyEvent(const SDL_SysWMmsg* message);
 
 // --------------------------------------------------------------------- mouse.cpp
 
-struct MouseState {
-    // MK_LBUTTON, MK_RBUTTON and MK_MBUTTON as the latest mouse event left
-    // them: from the X server's events for a window with an X window, else
-    // from SDL's. SDL's own state may already be ahead of the event being
-    // translated.
-    WPARAM heldButtons;
-};
-
 bool insideClientArea(WindowRecord* window, int x, int y);
 void showCursor(bool shown);
 void translateMouseMotion(const SDL_MouseMotionEvent& event);
 void translateMouseButton(const SDL_MouseButtonEvent& event);
-void translateNativeEvent(const SDL_SysWMmsg* message);
+void translateXPointerEvent(const SDL_SysWMmsg* message);
 // Takes note of the X window behind a new window, whose buttons then come
 // from X events.
 void recordNativeWindow(WindowRecord* window);
@@ -88,9 +81,12 @@ void recordNativeWindow(WindowRecord* window);
 void pumpEvents();
 win32_core::WaitResult waitForEvents();
 
-// ------------------------------------------------------------ window_manager.cpp
+// ------------------------------------------------- window_manager.cpp, managed_window.cpp
 
-struct ManagerState {
+// Xlib's ids of windows and atoms, as Xlib types them.
+using XId = unsigned long;
+
+struct WindowManagerState {
     // The manager's check window the frames below were asked of, 0 for none.
     unsigned long checkWindow;
     // Its frame around a decorated window: [0] fixed size, [1] sizable.
@@ -113,17 +109,27 @@ struct ClientPlacement {
     int y;
     int width;
     int height;
-    // The client area Windows would give it: the rectangle within Windows'
-    // largest tracking size, less the frame. A manager may give less.
-    int windowsWidth;
-    int windowsHeight;
 };
 
+// window_manager.cpp: the value of a window property of 32-bit items, or 0
+// items when the window has none (or is gone: a manager's check window may
+// be stale).
+int readCardinals(_XDisplay* display, XId window, XId property, XId type, long* out, int most);
+// The manager's check window, 0 when no manager runs.
+XId runningManager(_XDisplay* display);
+// The manager's frame for a window of this style, or null when no manager runs.
+const window_frame::Frame* managerFrameOf(DWORD style);
+// The work area of the current desktop, the whole screen when the manager
+// names none.
+SDL_Rect workArea(_XDisplay* display);
+// Has SDL's connection, whose events the pump reads, hear of the frame
+// window's changes of size and place.
+void followFrameWindow(SDL_Window* sdlWindow, XId frameWindow);
 // The frame around a window of this style: the window manager's when one
 // runs, else the one Windows draws.
 window_frame::Frame frameOfWindow(DWORD style);
-// The outer rectangle, limited as Windows or the manager limits it, turned
-// into the SDL window's position and client size.
+// managed_window.cpp: the outer rectangle, limited as the manager limits it,
+// turned into the SDL window's position and client size.
 ClientPlacement placeFramedWindow(DWORD style, int x, int y, int width, int height);
 // Whether a window manager runs, whose frames are device pixels.
 bool windowManagerRuns();
@@ -140,22 +146,22 @@ void noteFrameChange(const SDL_SysWMmsg* message);
 // What the X server holds of a window's state now, whatever order the
 // manager's events came in: iconic (ICCCM's IconicState, or EWMH's hidden
 // state) and maximised both ways.
-struct ManagedState {
+struct XWindowState {
     bool iconic;
     bool maximised;
 };
-ManagedState managedStateOf(std::uintptr_t xWindow);
+XWindowState xWindowStateOf(std::uintptr_t xWindow);
 
 // ------------------------------------------------------------- display_modes.cpp
 
 struct DisplayState {
-    // The mode of the last successful ChangeDisplaySettingsA, while
-    // haveSwitchedMode; a popup window created meanwhile goes fullscreen in it.
-    bool haveSwitchedMode;
+    // SDL's record of the mode of the last successful ChangeDisplaySettingsA,
+    // while the core has a mode switched; a popup window created meanwhile
+    // goes fullscreen in it.
     SDL_DisplayMode switchedMode;
     // The display (monitor) the program's last window was on when it went,
     // which a switch and the fullscreen window after it take: window.cpp
-    // writes it. The display of the switched mode, while haveSwitchedMode.
+    // writes it. The display of the switched mode, while one is.
     int windowDisplay;
     int switchedDisplay;
 };
@@ -170,7 +176,7 @@ bool displayAlreadyInMode(int display, const SDL_DisplayMode& mode);
 void markNativeFullscreen(WindowRecord* window);
 LONG switchDisplayMode(win32_core::DisplayModeRequest* mode);
 
-// ------------------------------------------------------------- desktop_scale.cpp
+// ------------------------------------------------ desktop_scale.cpp, scaled_framebuffer.cpp
 
 // The GL framebuffer calls the scaled picture is drawn with, once loaded.
 struct FramebufferCalls;
@@ -178,9 +184,10 @@ struct FramebufferCalls;
 struct ScaleState {
     // The desktop's scale on X11 in percent, read once; 0 until then.
     // Windows enlarges a program that does not declare itself DPI-aware by
-    // it, and so does the layer: a unit of the program is percent / 100
+    // it, and so does the driver: a unit of the program is percent / 100
     // device pixels.
     int percent;
+    // scaled_framebuffer.cpp
     bool framebufferCallsTried;
     const FramebufferCalls* framebufferCalls;  // null: none to be had
 };
@@ -197,7 +204,7 @@ struct ScaledFramebuffer {
     int height;
 };
 
-// The desktop's scale in percent; 100 where the layer does not scale (not on
+// The desktop's scale in percent; 100 where the driver does not scale (not on
 // X11, where the compositor scales a buffer not marked as high-DPI by itself).
 int desktopScale();
 // A device coordinate or size in the program's units, rounded down.
@@ -215,9 +222,10 @@ ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int heig
 // With the window's context just made current on a scaled desktop: the
 // program's drawing goes to the window's offscreen picture from now on.
 void bindScaledFramebuffer(WindowRecord* window, void* context);
-// Shows the window's picture, blown up on a scaled desktop; the window's
-// context is current.
-void presentScaled(WindowRecord* window);
+// Shows the window's picture blown up, when the window has one (a scaled
+// desktop); false, with nothing done, when it draws straight into the window.
+// The window's context is current.
+bool presentScaled(WindowRecord* window);
 // The context is going, and the offscreen pictures made in it with it.
 void forgetScaledFramebuffers(void* context);
 
@@ -225,9 +233,17 @@ void forgetScaledFramebuffers(void* context);
 
 // The GL attributes every window is made with; SDL takes them at window creation.
 void setGlWindowAttributes();
+void* createGlContext(WindowRecord* window);
+bool makeGlCurrent(WindowRecord* window, void* context);
+void deleteGlContext(void* context);
+bool swapBuffers(WindowRecord* window);
 
 // --------------------------------------------------------------------- fonts.cpp
 
+void* createFont(const win32_core::FontRequest& request);
+void deleteFont(void* font);
+bool compileGlyphOutlines(void* font, const win32_core::GlyphOutlineRequest& request,
+                          GLYPHMETRICSFLOAT* metrics);
 
 // -------------------------------------------------------------------- window.cpp
 
@@ -251,18 +267,23 @@ struct NativeWindow {
     // show or hide, which the core has told already (events.cpp).
     Uint64 ownFocusInUntil;
     Uint64 ownFocusOutUntil;
-    ScaledFramebuffer scaled;  // desktop_scale.cpp
+    // The signals that had come when the window was made (signals.cpp): a
+    // close they asked for was told then.
+    int signalsBefore;
+    ScaledFramebuffer scaled;  // scaled_framebuffer.cpp
 };
 
 NativeWindow* nativeOf(WindowRecord* window);
 WindowRecord* windowFromSdlId(std::uint32_t id);
 
+bool screenSize(int* width, int* height);
 bool createWindow(WindowRecord* window, const win32_core::NativeWindowRequest& request);
 void showWindow(WindowRecord* window, bool shown);
 win32_core::ClientArea clientArea(WindowRecord* window);
-void systemCommand(WindowRecord* window, WPARAM command);
+void systemCommand(WindowRecord* window, win32_core::WindowCommand command);
 void destroyWindow(WindowRecord* window);
 void allowScreenSaver(bool allowed);
+
 
 // ---------------------------------------------------------- message_box.cpp
 
@@ -285,56 +306,58 @@ struct GtkState;  // gtk_message_box.cpp: GTK as loaded, and the open dialog
 struct SignalState {
     enum class Box { kNone, kGtk, kSdl };
     bool installed;
-    bool handled[2];  // SIGINT, SIGTERM: the layer's handler is theirs
+    bool handled[2];  // SIGINT, SIGTERM: the driver's handler is theirs
     int pipeRead;
     int pipeWrite;
     long processId;
-    std::atomic<bool> closeRequested;
+    std::atomic<int> signalsTaken;  // SIGINT and SIGTERM that came so far
     std::atomic<Box> openBox;
     std::atomic<long> boxThread;  // the thread showing the box
-    // Guards targetWindowId, and openBox against a box that is just closing.
+    // Guards openBox against a box that is just closing.
     std::mutex mutex;
-    std::uint32_t targetWindowId;  // the SDL window a close goes to, 0 for none
+    // The SDL event type a signal's close comes by, registered before the
+    // thread that pushes it starts.
+    Uint32 closeEventType;
 };
 
-// Once, on the layer's first use: SIGINT and SIGTERM from then on ask to close.
+// Once, on the driver's first use: SIGINT and SIGTERM from then on ask to close.
 void installSignalHandlers();
+// How many SIGINT and SIGTERM came since then.
+int signalsTaken();
 // Whether SIGINT or SIGTERM came since then.
 bool closeRequested();
-// The window a signal's close goes to, kept by window.cpp: the newest one.
-void setSignalTarget(std::uint32_t sdlWindowId);
-void forgetSignalTarget(std::uint32_t sdlWindowId);
+// A signal's close, as the pump takes it from SDL's queue: the newest window
+// made before that signal is asked to close.
+void translateSignalEvent(const SDL_UserEvent& event);
 // Around a box: false, and no box open, when a close was asked for already.
 bool beginBox(SignalState::Box kind);
 void endBox();
 
-// ---------------------------------------------------------------------- layer.cpp
+// ---------------------------------------------------------------------- driver.cpp
 
 // Everything the driver keeps between calls.
-struct LayerState {
-    MouseState mouse;          // mouse.cpp
+struct DriverState {
     KeyboardState keyboard;    // keyboard.cpp
     DisplayState display;      // display_modes.cpp
-    ManagerState manager;      // window_manager.cpp
-    ScaleState scale;          // desktop_scale.cpp
+    WindowManagerState manager;      // window_manager.cpp
+    ScaleState scale;          // desktop_scale.cpp, scaled_framebuffer.cpp
     SignalState signals;       // signals.cpp
     GtkState* gtk;             // gtk_message_box.cpp, once loaded
-    int glContexts;            // gl_context.cpp: contexts made and not yet deleted
-    bool glLibraryHeld;        // layer.cpp: prepareVideo loaded the GL driver
-    bool videoFailed;          // layer.cpp: SDL's video would not start
-    bool videoOnX11;           // layer.cpp: SDL's video driver is x11
-    bool xDisplayTried;        // layer.cpp
-    _XDisplay* xDisplay;       // layer.cpp: see xDisplay()
+    bool glLibraryHeld;        // driver.cpp: prepareVideo loaded the GL driver
+    bool videoFailed;          // driver.cpp: SDL's video would not start
+    bool videoOnX11;           // driver.cpp: SDL's video driver is x11
+    bool xDisplayTried;        // driver.cpp
+    _XDisplay* xDisplay;       // driver.cpp: see xDisplay()
 };
 
-LayerState& state();
+DriverState& state();
 
 // Brings SDL's video subsystem up on first use; false when there is no display.
 bool ensureVideo();
 // Brings SDL's video up and loads the GL driver, for a window still to come;
 // once, and only while nothing else waits (a box shown before any window).
 void prepareVideo();
-// The layer's own connection to the X server, for what SDL does not tell
+// The driver's own connection to the X server, for what SDL does not tell
 // (the window manager, whether there is an X display at all); opened on first
 // use, null when no X server answers.
 _XDisplay* xDisplay();
@@ -343,4 +366,4 @@ using win32_core::reportFailure;
 // The same with SDL_GetError() as the cause, after what SDL was asked to do.
 void reportSdlFailure(const char* call, const char* sdlCall);
 
-}  // namespace sdl_layer
+}  // namespace sdl_driver

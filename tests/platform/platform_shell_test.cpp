@@ -1,4 +1,4 @@
-// The real shell over the real SDL layer on an X server: opening the GL window
+// The real shell over the real SDL driver on an X server: opening the GL window
 // windowed and fullscreen, the refused mode switch, keys and mouse reaching the
 // input state through mainWindowProc, and the title bar's close.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The layer on a desktop with a scale of 2 (Xft.dpi 192 on the root): the
+// The driver on a desktop with a scale of 2 (Xft.dpi 192 on the root): the
 // program sees its own units everywhere, as an unaware program does on
 // Windows, while the X window and the picture on it are twice as large.
 #include <gtest/gtest.h>

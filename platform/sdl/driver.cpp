@@ -7,53 +7,48 @@
 // [X] X11 whenever an X server answers, whatever SDL_VIDEODRIVER says;
 //     Wayland where it alone is there, framed by the compositor where it
 //     offers that (xdg-decoration), by libdecor elsewhere
-// [X] the layer's own connection to the X server, for what SDL does not tell
+// [X] the driver's own connection to the X server, for what SDL does not tell
 // [X] SIGINT and SIGTERM taken from SDL's first start on (signals.cpp)
 // [X] SDL's video and the GL driver made ready while a box waits for its
 //     answer, so that the window after it opens sooner
-// [ ] several threads: the layer belongs to the thread that drives the program
-#include "platform/sdl/layer.h"
+// [ ] several threads: the driver belongs to the thread that drives the program
+#include "platform/sdl/driver.h"
 
 #include <X11/Xlib.h>
 #include <errno.h>
 
 #include <cstdio>
 
-namespace sdl_layer {
+namespace sdl_driver {
 
-LayerState& state() {
+DriverState& state() {
     // Made on first use, so that no other static initialiser can see it
     // unmade; zero-filled like the real platform's empty tables.
-    static LayerState layer{};
-    return layer;
+    static DriverState driver{};
+    return driver;
 }
 
 NativeWindow* nativeOf(WindowRecord* window) { return static_cast<NativeWindow*>(window->native); }
 
 WindowRecord* windowFromSdlId(std::uint32_t id) {
-    for (std::size_t i = 0; i < win32_core::kMaxWindows; ++i) {
-        WindowRecord* window = win32_core::windows()[i];
-        if (window != nullptr && window->native != nullptr && nativeOf(window)->sdlWindowId == id) {
-            return window;
-        }
-    }
-    return nullptr;
+    return win32_core::findWindow(
+        [id](WindowRecord* window) { return nativeOf(window)->sdlWindowId == id; });
 }
 
 _XDisplay* xDisplay() {
-    LayerState& layer = state();
-    if (!layer.xDisplayTried) {
-        layer.xDisplayTried = true;
-        layer.xDisplay = XOpenDisplay(nullptr);
+    DriverState& driver = state();
+    if (!driver.xDisplayTried) {
+        driver.xDisplayTried = true;
+        driver.xDisplay = XOpenDisplay(nullptr);
     }
-    return layer.xDisplay;
+    return driver.xDisplay;
 }
 
 bool ensureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
     if (state().videoFailed) return false;
     installSignalHandlers();
-    // The layer relies on X11 where it can have it: the mouse's buttons come
+    // The driver relies on X11 where it can have it: the mouse's buttons come
     // from X events and the fullscreen state is written on the X window. So
     // an X server that answers (XWayland on a Wayland desktop) is taken even
     // when SDL_VIDEODRIVER asks for another driver.
@@ -69,8 +64,8 @@ bool ensureVideo() {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // The click that activates a window is that window's click, as on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // Closing a window is the program's decision (WM_CLOSE), and signals end
-    // the process as they do any other; SDL's own quit handling stays out.
+    // Closing a window is the program's decision, and signals reach it as a
+    // close (signals.cpp); SDL's own quit handling stays out.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The screen saver is on unless a window refuses it.
@@ -106,21 +101,44 @@ void reportSdlFailure(const char* call, const char* sdlCall) {
     reportFailure(call, cause);
 }
 
-bool startDisplay() { return ensureVideo(); }
+}  // namespace sdl_driver
+
+namespace {
 
 // SDL's 32-bit millisecond counter.
 DWORD tickCount() { return static_cast<DWORD>(SDL_GetTicks64()); }
 
 const char* programName() { return program_invocation_short_name; }
 
-window_frame::Frame frameOf(DWORD style) { return frameInUnits(style); }
-
-int pixelFormat() { return 1; }
-
-}  // namespace sdl_layer
+}  // namespace
 
 const win32_core::Driver& win32_core::platformDriver() {
-    using namespace sdl_layer;
-    static const Driver table = WIN32_CORE_DRIVER_TABLE;
+    static const Driver table = [] {
+        Driver sdl = nullDriver();
+        sdl.startDisplay = sdl_driver::ensureVideo;
+        sdl.frameOf = sdl_driver::frameInUnits;
+        sdl.screenSize = sdl_driver::screenSize;
+        sdl.createWindow = sdl_driver::createWindow;
+        sdl.showWindow = sdl_driver::showWindow;
+        sdl.clientArea = sdl_driver::clientArea;
+        sdl.systemCommand = sdl_driver::systemCommand;
+        sdl.destroyWindow = sdl_driver::destroyWindow;
+        sdl.allowScreenSaver = sdl_driver::allowScreenSaver;
+        sdl.showCursor = sdl_driver::showCursor;
+        sdl.pumpEvents = sdl_driver::pumpEvents;
+        sdl.waitForEvents = sdl_driver::waitForEvents;
+        sdl.switchDisplayMode = sdl_driver::switchDisplayMode;
+        sdl.createGlContext = sdl_driver::createGlContext;
+        sdl.makeGlCurrent = sdl_driver::makeGlCurrent;
+        sdl.deleteGlContext = sdl_driver::deleteGlContext;
+        sdl.swapBuffers = sdl_driver::swapBuffers;
+        sdl.createFont = sdl_driver::createFont;
+        sdl.deleteFont = sdl_driver::deleteFont;
+        sdl.compileGlyphOutlines = sdl_driver::compileGlyphOutlines;
+        sdl.messageBox = sdl_driver::messageBox;
+        sdl.tickCount = tickCount;
+        sdl.programName = programName;
+        return sdl;
+    }();
     return table;
 }
