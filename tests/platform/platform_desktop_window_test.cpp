@@ -538,6 +538,8 @@ public:
         // there.
         XSelectInput(display, root, SubstructureNotifyMask | SubstructureRedirectMask);
         XSync(display, False);
+        managerDisplay = display;
+        earlierHandler = XSetErrorHandler(ignoreGoneWindows);
         answering = std::thread([this] { answerFrameRequests(); });
     }
 
@@ -545,6 +547,8 @@ public:
         if (display == nullptr) return;
         stop = true;
         answering.join();
+        XSetErrorHandler(earlierHandler);
+        managerDisplay = nullptr;
         const char* rootProperties[] = {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
                                         "_NET_NUMBER_OF_DESKTOPS", "_NET_CURRENT_DESKTOP",
                                         "_NET_WORKAREA"};
@@ -619,6 +623,17 @@ private:
             }
         }
     }
+
+    // A window the driver destroys may be gone by the time the manager
+    // answers its request, as with any manager: BadWindow on the manager's
+    // own connection is no fault. Every other error, the driver's included,
+    // goes to the handler that was there before.
+    static int ignoreGoneWindows(Display* from, XErrorEvent* error) {
+        if (from == managerDisplay && error->error_code == BadWindow) return 0;
+        return earlierHandler != nullptr ? earlierHandler(from, error) : 0;
+    }
+    static inline Display* managerDisplay = nullptr;
+    static inline XErrorHandler earlierHandler = nullptr;
 
     Display* display;
     const bool tellsFrames;
