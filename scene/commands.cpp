@@ -3,8 +3,6 @@
 #include "app/requests.h"
 #include "physics/ball_system.h"
 #include "platform/gl.h"
-#include "scene/arcball.h"
-#include "scene/clock.h"
 #include "scene/settings.h"
 
 GlWindow* currentWindow = nullptr;
@@ -82,19 +80,6 @@ void selectMaterial(std::int32_t index) {
 }
 
 }  // namespace
-
-void updateScene(std::uint32_t frameDeltaMs) {
-    // Before initScene has recorded a window there are no keys to read and no
-    // window to post to; the mouse and the clock still run.
-    if (currentKeys != nullptr) {
-        if (currentWindow != nullptr) {
-            applyApplicationKeys();
-        }
-        applyKeyCommands();
-    }
-    updateArcball();
-    advanceSimulation(frameDeltaMs);
-}
 
 void applyApplicationKeys() {
     if (currentKeys == nullptr || currentWindow == nullptr) {
