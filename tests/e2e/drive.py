@@ -427,9 +427,13 @@ class Wine:
     def probe(self, *args):
         """What window_probe.exe reports, as a dict; None when there is no such window."""
         result = subprocess.run(["wine", self.probe_exe, *args], stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, text=True, env=self.env, timeout=30)
-        if result.returncode != 0:
+                                stderr=subprocess.PIPE, text=True, env=self.env, timeout=60)
+        # 1 is the probe's own "no such window"; anything else is Wine's,
+        # which no waiting mends.
+        if result.returncode == 1:
             return None
+        check(result.returncode == 0, f"window_probe.exe {' '.join(args)} ended with "
+              f"{result.returncode}: {result.stderr.strip()[-400:]}")
         facts = {}
         for pair in result.stdout.replace("\r", "").split():
             name, _, value = pair.partition("=")
@@ -443,8 +447,9 @@ class Wine:
         return self.probe("box", caption)
 
     def _rect(self, name):
-        facts = self.window_facts()
-        check(facts is not None, 'Win32 knows no window "Orvanth"')
+        # X may show the window a moment before another process of the
+        # prefix finds it through Win32.
+        facts = wait_until('Win32 to know the window "Orvanth"', self.window_facts, timeout=30)
         return tuple(int(v) for v in facts[name].split(","))
 
     def client_rect(self, xid):
