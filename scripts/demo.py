@@ -21,7 +21,16 @@ import time
 sys.dont_write_bytecode = True  # the source tree stays free of compiled files
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "tests", "e2e"))
-from drive import CONVERT, Failure, Native, Session, focus, hold, key, run, settle  # noqa: E402
+from drive import (CONVERT, Failure, Native, Session, focus, key, key_down,  # noqa: E402
+                   key_up, run)
+
+
+def hold(win, name, seconds):
+    """A key held as a user holds it: a demonstration's pace, not a test's
+    wait."""
+    key_down(win, name)
+    time.sleep(seconds)
+    key_up(win, name)
 
 
 def finish(s, win, picture):
@@ -37,7 +46,7 @@ def finish(s, win, picture):
 
 def demo(s, picture):
     win = s.open_windowed()
-    settle()
+    s.wait_for_frames(win)
     key(win, "g")
     time.sleep(2.5)
     return finish(s, win, picture)
@@ -45,7 +54,7 @@ def demo(s, picture):
 
 def showcase(s, picture):
     win = s.open_windowed()
-    settle()
+    s.wait_for_frames(win)
     key(win, "r")
     hold(win, "KP_Add", 0.25)
     key(win, "a")
