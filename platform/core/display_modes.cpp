@@ -38,7 +38,9 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     }
     win32_core::CoreState& core = state();
     if (mode == nullptr) {
-        core.haveSwitchedMode = false;
+        // The windows made in the mode are fullscreen no longer, as when the
+        // platform drops it by itself.
+        win32_core::displayModeDropped();
         return driver().switchDisplayMode(nullptr);
     }
     // As Windows does: a record that gives no size is read whole (programs

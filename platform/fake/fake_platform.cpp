@@ -66,10 +66,19 @@ void keepRecord(const std::string& name, const void* record) {
     }
 }
 
+// A class may be named by its atom in place of the text's pointer: that is
+// no text to read.
+std::string recordedText(const char* text) {
+    if (text == nullptr) return "<null>";
+    const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(text);
+    if (value < 0x10000) return "#" + std::to_string(value);
+    return text;
+}
+
 bool observeCall(const char* name, std::initializer_list<std::intptr_t> args,
                  std::initializer_list<const char*> texts, const void* record) {
     fake::Call call{name, std::vector<std::intptr_t>(args), {}};
-    for (const char* text : texts) call.texts.push_back(text != nullptr ? text : "<null>");
+    for (const char* text : texts) call.texts.push_back(recordedText(text));
     state.callLog.push_back(std::move(call));
     keepRecord(name, record);
     if (std::strcmp(name, "GetTickCount") == 0 && !state.tickScript.empty()) {

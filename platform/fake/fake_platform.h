@@ -25,7 +25,8 @@
 namespace fake {
 
 // One platform call: its name, its integer and handle arguments in order, and
-// its text arguments in order (null texts are recorded as "<null>").
+// its text arguments in order (null texts are recorded as "<null>", an atom
+// given in place of a text as "#" and its number).
 struct Call {
     std::string name;
     std::vector<std::intptr_t> args;
