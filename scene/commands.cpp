@@ -167,10 +167,7 @@ void applyKeyCommands() {
     });
 }
 
-void applyStartState() {
-    if (!sceneSettings.editing) {
-        return;
-    }
+void placeBallAtStart() {
     if (ballSystem != nullptr && ballSystem->ballCount > 0 && ballSystem->balls != nullptr) {
         Ball& ball = *ballSystem->balls[0];
         ball.position = sceneSettings.setupPosition;
@@ -179,5 +176,12 @@ void applyStartState() {
         ball.mass = sceneSettings.setupMass;
         ball.restitution = kMaterials[sceneSettings.materialIndex].restitution;
     }
+}
+
+void applyStartState() {
+    if (!sceneSettings.editing) {
+        return;
+    }
+    placeBallAtStart();
     sceneSettings.elapsedSeconds = 0.0f;
 }

@@ -22,3 +22,6 @@ void applyKeyCommands();
 
 // While editing: copies the start state into ball 0 and resets the time.
 void applyStartState();
+
+// Copies the start state into ball 0, editing or not.
+void placeBallAtStart();

@@ -8,6 +8,7 @@
 
 #include "physics/ball_system.h"
 #include "scene/arcball.h"
+#include "scene/commands.h"
 #include "scene/settings.h"
 
 namespace {
@@ -136,14 +137,7 @@ int setStartState(const char* text, char* message, std::size_t size) {
         s.setupMass = materialMass(s.setupVolume, s.materialIndex);
     }
     sceneSettings = s;
-    if (ballSystem != nullptr && ballSystem->ballCount > 0 && ballSystem->balls != nullptr) {
-        Ball& ball = *ballSystem->balls[0];
-        ball.position = s.setupPosition;
-        ball.velocity = s.setupVelocity;
-        ball.radius = s.setupRadius;
-        ball.mass = s.setupMass;
-        ball.restitution = kMaterials[s.materialIndex].restitution;
-    }
+    placeBallAtStart();
     return 1;
 }
 
