@@ -29,7 +29,7 @@ from drive import (VIEW_HEIGHT, VIEW_WIDTH, Failure, Managed, Native, Session,  
                    check, find_window, key, run, run_script, wait_until, window_gone,
                    x_geometry)
 from e2e import work_area  # noqa: E402
-from scaled_screen import DRAG, SCENE, in_view  # noqa: E402
+from scaled_screen import DRAG, SCENE, in_view, server  # noqa: E402
 
 
 @contextlib.contextmanager
@@ -37,23 +37,15 @@ def desktop(xvfb, window_manager, work, size, manager, resources=None):
     """An Xvfb of that size under manager (None: bare), the display of what
     follows; resources go on its root before any program connects, as Xlib
     reads them then."""
-    state = os.path.join(work, f"{size}.state")
-    run(xvfb, "start", state, size)
-    try:
-        with open(state) as f:
-            os.environ["DISPLAY"] = ":" + f.read().split()[0]
-        if resources is not None:
-            run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
-                resources)
-        if manager is not None:
-            run(window_manager, "start", state, manager, timeout=120)
+    with server(xvfb, work, size, resources) as state:
+        if manager is None:
+            yield state
+            return
+        run(window_manager, "start", state, manager, timeout=120)
         try:
             yield state
         finally:
-            if manager is not None:
-                run(window_manager, "stop", state, check_rc=False)
-    finally:
-        run(xvfb, "stop", state, check_rc=False)
+            run(window_manager, "stop", state, check_rc=False)
 
 
 @contextlib.contextmanager
