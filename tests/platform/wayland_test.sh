@@ -8,9 +8,7 @@
 # panel, with a close button on it, and the first line of the text display
 # below the title bar. Screenshots stay in ARTIFACTS.
 #
-# The close button is not clicked: in about one run in eight the program's
-# window hears nothing of weston's pointer (no enter comes), a fault of the
-# Wayland path not yet found; with WAYLAND_DEBUG on it never showed.
+# The framed window's close button is clicked, and the program ends with 0.
 #
 #   wayland_test.sh PROGRAM ARTIFACTS
 set -u
@@ -49,6 +47,29 @@ for _ in $(seq 1 600); do
     sleep 0.1
 done
 [ -n "$output" ] || fail "weston did not start"
+# weston's x11 backend takes the place of its pointer from X only when the X
+# pointer enters weston's window, and after that moves it by the difference
+# between X's positions. When the window maps under the X pointer, X sends
+# that enter at once, and weston may take it before the first repaint of
+# its output, while the output's mapping of X's coordinates is not yet set:
+# the place comes out NaN, weston's pointer goes to the output's top-left
+# corner, and every motion after it moves it by NaN, that is not at all. A
+# click then lands on the panel and the program's window gets no pointer
+# enter, until the X pointer enters weston's window again. So the pointer
+# leaves weston's window for a point of the screen outside it and enters
+# it again at X Y: that enter puts weston's pointer there, whatever came
+# before. X sends the leave, the enter and any later motion or click to
+# weston in that order. No button may be held: weston takes no enter then.
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+read -r out_x out_y out_w out_h < <(xwininfo -id "$output" | awk '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+outside_x=$((out_x + out_w)) outside_y=$((out_y + out_h))
+[ "$outside_x" -lt "$screen_w" ] && [ "$outside_y" -lt "$screen_h" ] ||
+    fail "weston's window ${out_w}x${out_h}+$out_x+$out_y leaves no point of the ${screen_w}x$screen_h screen outside it"
+pointer_to() {
+    xdotool mousemove "$outside_x" "$outside_y" mousemove --window "$output" "$1" "$2"
+}
 shot() { import -window "$output" "$artifacts/$1.png"; }
 # The mean brightness of 12 rows of the output from row $2 (0..65535); the
 # top rows are where weston's panel is unless a fullscreen window covers it.
@@ -71,7 +92,7 @@ press() {
         [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((output))" ] && break
         sleep 0.05
     done
-    xdotool mousemove --window "$output" 512 384
+    pointer_to 512 384
     # The program reads its keys once a frame, and a key let go before a
     # frame saw it is lost: the key is held until the output shows that
     # something took it (the box goes, the window is rebuilt or closes).
@@ -152,7 +173,7 @@ answer() {
     # until it answers (one that reaches the program's window does nothing there).
     for try in $(seq 1 10); do
         # From the second try on, a click on the box's text gives it the keyboard.
-        [ "$try" -gt 1 ] && xdotool mousemove --window "$output" 512 505 click 1
+        [ "$try" -gt 1 ] && pointer_to 512 505 && xdotool click 1
         press "$1"
         wait_for 3 "$2" "$3" && return 0
     done
@@ -200,6 +221,10 @@ close_x=$(/usr/bin/convert "$artifacts/05-windowed.png" -crop "200x1+824+$middle
     -colorspace Gray -depth 8 txt:- |
     sed -n 's/^\([0-9]*\),0: (\([0-9]*\).*/\1 \2/p' | awk '$2 > 128 { x = 824 + $1 } END { print x }')
 [ -n "$close_x" ] || fail "no close button on the title bar's row $middle"
-press Escape
-expect_exit_0 "at Escape" n
+# The frame acts on a press for the part of it the pointer last moved over:
+# the pointer enters on the title bar beside the button and moves onto it.
+xdotool windowraise "$output"
+pointer_to $((close_x - 40)) "$middle"
+xdotool mousemove --window "$output" "$close_x" "$middle" click 1
+expect_exit_0 "after a click on the close button at $close_x,$middle" n
 echo "passed wayland"
