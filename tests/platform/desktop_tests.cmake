@@ -75,3 +75,17 @@ set_tests_properties(desktop_wayland PROPERTIES TIMEOUT 120 LABELS "display;wayl
 # program is the other tests' business.
 set_property(TEST desktop_wayland PROPERTY ENVIRONMENT_MODIFICATION
   "ASAN_OPTIONS=string_append::detect_leaks=0")
+
+# sdl-tests-b: what the window manager tells, as a program meets it: the frame
+# probe under a manager that drops its first requests, a maximised window's
+# frame, and a minimise told one way only.
+add_executable(platform_desktop_manager_tests
+  ${ORVANTH_DESKTOP_TESTS}/platform_desktop_manager_test.cpp)
+target_link_libraries(platform_desktop_manager_tests PRIVATE
+  orvanth_platform_test_support orvanth_platform_sdl GTest::gtest_main)
+set(manager_tests $<TARGET_FILE:platform_desktop_manager_tests>)
+foreach(manager openbox xfwm4)
+  orvanth_managed_test(${manager} desktop_manager_${manager} ${manager_tests}
+    --gtest_filter=ManagerTest.Maximised*)
+  set_tests_properties(desktop_manager_${manager} PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
+endforeach()

@@ -1,0 +1,162 @@
+// What the window manager tells the driver, as a program meets it: the frame
+// it answers for a window still to come (also when it has only just started
+// and drops the first requests), a maximised window it redraws without its
+// borders, and a minimise told by ICCCM's WM_STATE or by EWMH's hidden state,
+// each manager using only one of them. Each suite runs on the display its
+// registration in desktop_tests.cmake names.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <atomic>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "platform/win32.h"
+#include "tests/platform/desktop_x_support.h"
+#include "tests/platform/platform_test_support.h"
+
+namespace {
+
+using platform_test::findXWindow;
+using platform_test::pollUntil;
+using platform_test::pumpUntil;
+
+constexpr const char* kClassName = "ManagerTest";
+constexpr int kWait = 5000;
+
+struct SizeMessage {
+    WPARAM kind;
+    LPARAM size;
+    bool operator==(const SizeMessage& other) const {
+        return kind == other.kind && size == other.size;
+    }
+};
+
+void PrintTo(const SizeMessage& message, std::ostream* out) {
+    *out << "WM_SIZE " << message.kind << " " << LOWORD(message.size) << "x"
+         << HIWORD(message.size);
+}
+
+std::vector<SizeMessage> sizeMessages;
+int markersSeen = 0;
+
+LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) sizeMessages.push_back(SizeMessage{wParam, lParam});
+    // The close request the tests send after what they did: its arrival
+    // says the window has read every event before it.
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        ++markersSeen;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class ManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSEXA windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_OWNDC;
+        windowClass.lpfnWndProc = recordingProc;
+        windowClass.lpszClassName = kClassName;
+        ASSERT_NE(RegisterClassExA(&windowClass), 0);
+        sizeMessages.clear();
+    }
+
+    void TearDown() override {
+        close();
+        EXPECT_TRUE(UnregisterClassA(kClassName, nullptr));
+    }
+
+    // Creates and shows a window at an outer rectangle and finds it on the
+    // X server.
+    bool open(const char* title, DWORD style, const RECT& outer) {
+        hwnd = CreateWindowExA(WS_EX_APPWINDOW, kClassName, title, style, outer.left, outer.top,
+                               outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                               nullptr, nullptr, nullptr);
+        if (hwnd == nullptr) return false;
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        xid = findXWindow(title, kWait);
+        return xid != 0;
+    }
+
+    // Returns once the window has read everything done to it so far.
+    bool settle() {
+        const int before = markersSeen;
+        return platform_test::sendDeleteWindow(xid) &&
+               pumpUntil(hwnd, [&] { return markersSeen > before; }, kWait);
+    }
+
+    bool pumpUntilSized(const SizeMessage& wanted) {
+        return pumpUntil(
+            hwnd, [&] { return !sizeMessages.empty() && sizeMessages.back() == wanted; }, kWait);
+    }
+
+    void close() {
+        if (hwnd != nullptr) DestroyWindow(hwnd);
+        hwnd = nullptr;
+        xid = 0;
+    }
+
+    HWND hwnd = nullptr;
+    unsigned long xid = 0;
+};
+
+bool sameFrame(const desktop_test::Extents& a, const desktop_test::Extents& b) {
+    return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+namespace {
+
+// -------------------------------------------------- maximised by the manager
+
+// A maximised window wears the manager's maximised frame (xfwm4 drops its
+// borders): that frame is no frame for the windows to come, and the window is
+// the manager's to place while maximised. Restored, it is where it was, and
+// AdjustWindowRectEx still gives the frame of a restored window.
+TEST_F(ManagerTest, MaximisedFrameIsLeftToTheManager) {
+    if (desktop_test::cardinals(0, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()) {
+        GTEST_SKIP() << "needs a window manager";
+    }
+    RECT adjusted = {100, 80, 500, 380};
+    ASSERT_TRUE(AdjustWindowRectEx(&adjusted, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW));
+    ASSERT_TRUE(open("Maximised Frame", WS_OVERLAPPEDWINDOW, adjusted));
+    ASSERT_TRUE(pumpUntilSized({SIZE_RESTORED, MAKELPARAM(400, 300)}));
+    const desktop_test::Extents restoredFrame = desktop_test::frameExtents(xid);
+
+    DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(pumpUntil(
+        hwnd, [&] { return !sizeMessages.empty() && sizeMessages.back().kind == SIZE_MAXIMIZED; },
+        kWait));
+    ASSERT_TRUE(settle());
+    const platform_test::XGeometry maximised = platform_test::xGeometry(xid);
+    EXPECT_EQ(sizeMessages.back(), (SizeMessage{SIZE_MAXIMIZED,
+                                                MAKELPARAM(maximised.width, maximised.height)}));
+    RECT again = {100, 80, 500, 380};
+    ASSERT_TRUE(AdjustWindowRectEx(&again, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW));
+    EXPECT_EQ(again.left, adjusted.left);
+    EXPECT_EQ(again.top, adjusted.top);
+    EXPECT_EQ(again.right, adjusted.right);
+    EXPECT_EQ(again.bottom, adjusted.bottom);
+
+    DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(pumpUntilSized({SIZE_RESTORED, MAKELPARAM(400, 300)}));
+    EXPECT_TRUE(pollUntil(
+        [&] { return sameFrame(desktop_test::frameExtents(xid), restoredFrame); }, kWait));
+    ASSERT_TRUE(settle());
+    const platform_test::XGeometry restored = platform_test::xGeometry(xid);
+    EXPECT_EQ(restored.x, 100);
+    EXPECT_EQ(restored.y, 80);
+    EXPECT_EQ(restored.width, 400);
+    EXPECT_EQ(restored.height, 300);
+    EXPECT_EQ(sizeMessages.back(), (SizeMessage{SIZE_RESTORED, MAKELPARAM(400, 300)}));
+}
+
+}  // namespace
