@@ -89,3 +89,6 @@ foreach(manager openbox xfwm4)
     --gtest_filter=ManagerTest.Maximised*)
   set_tests_properties(desktop_manager_${manager} PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
 endforeach()
+orvanth_display_test(desktop_manager_states 1024x768 ${manager_tests}
+  --gtest_filter=ManagerTest.Minimised*)
+set_tests_properties(desktop_manager_states PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})

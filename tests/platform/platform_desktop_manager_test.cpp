@@ -160,3 +160,82 @@ TEST_F(ManagerTest, MaximisedFrameIsLeftToTheManager) {
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------------ minimised, told one way only
+
+// What a manager writes when it minimises and restores a window, written
+// here from outside on a bare X server.
+class StateWriter {
+public:
+    explicit StateWriter(unsigned long window) : display(XOpenDisplay(nullptr)), window(window) {}
+    ~StateWriter() {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+    bool open() const { return display != nullptr; }
+
+    // ICCCM's WM_STATE, and the window unmapped while iconic as ICCCM asks.
+    void wmState(long state) {
+        const Atom wmStateAtom = XInternAtom(display, "WM_STATE", False);
+        const long value[2] = {state, 0};
+        if (state == NormalState) XMapWindow(display, window);
+        XChangeProperty(display, window, wmStateAtom, wmStateAtom, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(value), 2);
+        if (state == IconicState) XUnmapWindow(display, window);
+        XSync(display, False);
+    }
+
+    // EWMH's _NET_WM_STATE with the hidden state or without; the window
+    // stays mapped, as a compositing manager keeps it for its previews.
+    void netHidden(bool hidden) {
+        const Atom atom = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM,
+                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(&atom),
+                        hidden ? 1 : 0);
+        XSync(display, False);
+    }
+
+private:
+    Display* display;
+    Window window;
+};
+
+// A manager may tell a minimise by ICCCM's WM_STATE alone (twm and the older
+// managers) or by EWMH's hidden state alone: either way the program hears it
+// is minimised, and nothing else until it is restored.
+TEST_F(ManagerTest, MinimisedWhicheverWayTheManagerTellsIt) {
+    struct Case {
+        const char* title;
+        bool icccm;  // else EWMH
+    };
+    const Case cases[] = {{"Iconic By WM_STATE", true}, {"Hidden By _NET_WM_STATE", false}};
+    const RECT outer = {0, 0, 400, 300};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(open(c.title, WS_OVERLAPPEDWINDOW, outer));
+        StateWriter manager(xid);
+        ASSERT_TRUE(manager.open());
+        ASSERT_TRUE(settle());
+        const platform_test::XGeometry client = platform_test::xGeometry(xid);
+        sizeMessages.clear();
+
+        if (c.icccm) {
+            manager.wmState(IconicState);
+        } else {
+            manager.netHidden(true);
+        }
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(sizeMessages, std::vector<SizeMessage>{(SizeMessage{SIZE_MINIMIZED, 0})});
+
+        if (c.icccm) {
+            manager.wmState(NormalState);
+        } else {
+            manager.netHidden(false);
+        }
+        ASSERT_TRUE(pumpUntilSized({SIZE_RESTORED, MAKELPARAM(client.width, client.height)}));
+        close();
+    }
+}
+
+}  // namespace
