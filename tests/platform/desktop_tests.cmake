@@ -90,5 +90,5 @@ foreach(manager openbox xfwm4)
   set_tests_properties(desktop_manager_${manager} PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
 endforeach()
 orvanth_display_test(desktop_manager_states 1024x768 ${manager_tests}
-  --gtest_filter=ManagerTest.Minimised*)
+  --gtest_filter=ManagerTest.Minimised*:ManagerTest.FrameOf*)
 set_tests_properties(desktop_manager_states PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
