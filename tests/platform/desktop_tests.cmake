@@ -92,3 +92,12 @@ endforeach()
 orvanth_display_test(desktop_manager_states 1024x768 ${manager_tests}
   --gtest_filter=ManagerTest.Minimised*:ManagerTest.FrameOf*)
 set_tests_properties(desktop_manager_states PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
+# The desktop scales between 1 and 2, bare and under openbox.
+add_executable(platform_scaled_desktop_table_tests
+  ${ORVANTH_DESKTOP_TESTS}/platform_scaled_desktop_table_test.cpp)
+target_link_libraries(platform_scaled_desktop_table_tests PRIVATE
+  orvanth_platform_test_support orvanth_platform_sdl GTest::gtest_main)
+set(scale_table_tests $<TARGET_FILE:platform_scaled_desktop_table_tests>)
+orvanth_display_test(desktop_scales 1280x1024 ${scale_table_tests}
+  --gtest_filter=ScaledDesktopTable.Picture*)
+set_tests_properties(desktop_scales PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
