@@ -101,3 +101,6 @@ set(scale_table_tests $<TARGET_FILE:platform_scaled_desktop_table_tests>)
 orvanth_display_test(desktop_scales 1280x1024 ${scale_table_tests}
   --gtest_filter=ScaledDesktopTable.Picture*)
 set_tests_properties(desktop_scales PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
+orvanth_openbox_test(desktop_scales_openbox ${scale_table_tests}
+  --gtest_filter=ScaledDesktopTable.Managers*)
+set_tests_properties(desktop_scales_openbox PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})

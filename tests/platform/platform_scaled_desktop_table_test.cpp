@@ -272,4 +272,48 @@ TEST(ScaledDesktopTable, PictureFollowsTheClientInUnits) {
     });
 }
 
+// Under a manager, whose frame is in device pixels: AdjustWindowRectEx takes
+// each side as whole units, a part of a unit as a whole one, so that a window
+// made at the adjusted rectangle gets exactly the client asked for, told
+// once, and the frame's corner lies where it was asked.
+TEST(ScaledDesktopTable, ManagersFrameIsWholeUnits) {
+    if (desktop_test::cardinals(0, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()) {
+        GTEST_SKIP() << "needs a window manager";
+    }
+    forEachScale([](const Scale& scale) {
+        const int percent = scale.percent;
+        auto toDevice = [percent](int units) { return (units * percent + 50) / 100; };
+        // A client that is no whole number of pixels at 125 and 175 %.
+        RECT rect = {40, 40, 341, 243};
+        ASSERT_TRUE(AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW));
+        HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, kClassName, "Scaled Frame",
+                                    WS_OVERLAPPEDWINDOW, rect.left, rect.top,
+                                    rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                                    nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        const unsigned long xid = platform_test::findXWindow("Scaled Frame", kWait);
+        ASSERT_NE(xid, 0u);
+        ASSERT_TRUE(platform_test::sendDeleteWindow(xid));
+        ASSERT_TRUE(pumpUntil(hwnd, [] { return markersSeen > 0; }, kWait));
+        EXPECT_EQ(sizeMessages,
+                  (std::vector<SizeMessage>{{SIZE_RESTORED, MAKELPARAM(301, 203)}}));
+
+        const desktop_test::Extents frame = desktop_test::frameExtents(xid);
+        auto units = [percent](int device) { return (device * 100 + percent - 1) / percent; };
+        EXPECT_EQ(rect.left, 40 - units(frame.left));
+        EXPECT_EQ(rect.top, 40 - units(frame.top));
+        EXPECT_EQ(rect.right, 341 + units(frame.right));
+        EXPECT_EQ(rect.bottom, 243 + units(frame.bottom));
+        const platform_test::XGeometry client = platform_test::xGeometry(xid);
+        // The fewest pixels that hold the client: 203 units at 175 % are
+        // 356 pixels, where 355 would be told as 202.
+        EXPECT_EQ(client.width, (301 * percent + 99) / 100);
+        EXPECT_EQ(client.height, (203 * percent + 99) / 100);
+        EXPECT_EQ(client.x - frame.left, toDevice(rect.left));
+        EXPECT_EQ(client.y - frame.top, toDevice(rect.top));
+        DestroyWindow(hwnd);
+    });
+}
+
 }  // namespace
