@@ -253,9 +253,7 @@ TEST(ScaledDesktopTable, PictureFollowsTheClientInUnits) {
                    sizeMessages.back() ==
                        SizeMessage{SIZE_RESTORED, MAKELPARAM(c.unitsWidth, c.unitsHeight)};
         }, kWait));
-        // The frame drawn while the resize was told may still be of the
-        // size before; the one after it is of the new size.
-        drawFrame(hdc, 0, 0, 1);
+        // The first frame drawn after the size was told has that size.
         drawFrame(hdc, 0, 0, 1);
         std::vector<Point> points = {{c.shownWidth - 1, 0, kBlue},
                                      {0, 0, kBlue},
