@@ -117,8 +117,8 @@ namespace {
 
 // -------------------------------------------------- maximised by the manager
 
-// A maximised window wears the manager's maximised frame (xfwm4 drops its
-// borders): that frame is no frame for the windows to come, and the window is
+// A maximised window wears the manager's maximised frame (xfwm4 and openbox
+// drop their borders): that frame is no frame for the windows to come, and the window is
 // the manager's to place while maximised. Restored, it is where it was, and
 // AdjustWindowRectEx still gives the frame of a restored window.
 TEST_F(ManagerTest, MaximisedFrameIsLeftToTheManager) {
@@ -135,6 +135,9 @@ TEST_F(ManagerTest, MaximisedFrameIsLeftToTheManager) {
     ASSERT_TRUE(pumpUntil(
         hwnd, [&] { return !sizeMessages.empty() && sizeMessages.back().kind == SIZE_MAXIMIZED; },
         kWait));
+    // Once the manager has drawn that frame, and the window read its news.
+    ASSERT_TRUE(pollUntil(
+        [&] { return !sameFrame(desktop_test::frameExtents(xid), restoredFrame); }, kWait));
     ASSERT_TRUE(settle());
     const platform_test::XGeometry maximised = platform_test::xGeometry(xid);
     EXPECT_EQ(sizeMessages.back(), (SizeMessage{SIZE_MAXIMIZED,
