@@ -6,7 +6,8 @@
 // [X] on X11 with a factor above 1: window and client sizes, the window's
 //     state, the frame, display modes and the mouse in the program's units;
 //     the native window that many times larger, rounded to whole pixels (its
-//     picture blown up at the swap: scaled_framebuffer.cpp)
+//     picture blown up at the swap: scaled_framebuffer.cpp); a window's
+//     size rounded up, so that the program is told the size it asked for
 // [X] a factor of 1 changes nothing
 // [ ] Wayland: not done here, as SDL leaves a buffer not marked high-DPI at
 //     scale 1 and the compositor enlarges it
@@ -120,6 +121,17 @@ window_frame::Frame frameInUnits(DWORD style) {
     return frame;
 }
 
+namespace {
+
+// A size in units as the fewest device pixels that hold it whole, so that it
+// reads back as the same size: to the nearest pixel, 203 units at 175 % would
+// be 355 pixels, which are 202.86 units, told as 202.
+int deviceSizeOf(int units) {
+    return static_cast<int>((static_cast<long long>(units) * desktopScale() + 99) / 100);
+}
+
+}  // namespace
+
 ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int height) {
     ClientPlacement placement = {};
     if (windowManagerRuns()) {
@@ -130,26 +142,31 @@ ClientPlacement placeScaledWindow(DWORD style, int x, int y, int width, int heig
         // still fits where the outer rectangle does.
         const window_frame::Frame device = frameOfWindow(style);
         const window_frame::Frame units = frameInUnits(style);
-        placement = placeFramedWindow(style, toDevice(x), toDevice(y), toDevice(width),
-                                      toDevice(height));
-        const int deviceWidth = device.left + device.right;
-        const int deviceHeight = device.top + device.bottom;
-        const int unitsWidth = units.left + units.right;
-        const int unitsHeight = units.top + units.bottom;
-        placement.width = toDevice(toUnits(placement.width + deviceWidth) - unitsWidth);
-        placement.height = toDevice(toUnits(placement.height + deviceHeight) - unitsHeight);
+        placement = placeFramedWindow(style, toDevice(x), toDevice(y), deviceSizeOf(width),
+                                      deviceSizeOf(height));
+        // The outer size in units is the one asked for, unless the work area
+        // limited it.
+        auto outerUnits = [](int limited, int asked) {
+            return limited >= deviceSizeOf(asked) ? asked : toUnits(limited);
+        };
+        placement.width = deviceSizeOf(
+            outerUnits(placement.width + device.left + device.right, width) - units.left -
+            units.right);
+        placement.height = deviceSizeOf(
+            outerUnits(placement.height + device.top + device.bottom, height) - units.top -
+            units.bottom);
     } else {
         // Windows' frame is in the program's units, and all of it enlarged.
         placement = placeFramedWindow(style, x, y, width, height);
         placement.x = toDevice(placement.x);
         placement.y = toDevice(placement.y);
-        placement.width = toDevice(placement.width);
-        placement.height = toDevice(placement.height);
+        placement.width = deviceSizeOf(placement.width);
+        placement.height = deviceSizeOf(placement.height);
     }
-    placement.width = toDevice(toUnits(placement.width));
-    placement.height = toDevice(toUnits(placement.height));
-    if (placement.width < toDevice(1)) placement.width = toDevice(1);
-    if (placement.height < toDevice(1)) placement.height = toDevice(1);
+    placement.width = deviceSizeOf(toUnits(placement.width));
+    placement.height = deviceSizeOf(toUnits(placement.height));
+    if (placement.width < deviceSizeOf(1)) placement.width = deviceSizeOf(1);
+    if (placement.height < deviceSizeOf(1)) placement.height = deviceSizeOf(1);
     return placement;
 }
 

@@ -32,6 +32,11 @@ void noteWindowState(WindowRecord* window, sdl_driver::NativeWindow* native) {
     win32_core::WindowStateReport report = {now.iconic, now.maximised, 0, 0};
     sdl_driver::clientSizeInUnits(native->sdlWindow, &report.width, &report.height);
     win32_core::windowStateInput(window, report);
+    // The program draws its next frame at the size it is told now: on a
+    // scaled desktop its picture is remade at once, not after that frame.
+    if (win32_core::currentGlWindow() == window) {
+        sdl_driver::bindScaledFramebuffer(window, win32_core::currentGlContext());
+    }
     // A manager restores the size it kept, which may have been taken while
     // the window was too large for its frame: the restored frame is fitted
     // into the work area as the first one was.

@@ -75,3 +75,32 @@ set_tests_properties(desktop_wayland PROPERTIES TIMEOUT 120 LABELS "display;wayl
 # program is the other tests' business.
 set_property(TEST desktop_wayland PROPERTY ENVIRONMENT_MODIFICATION
   "ASAN_OPTIONS=string_append::detect_leaks=0")
+
+# sdl-tests-b: what the window manager tells, as a program meets it: the frame
+# probe under a manager that drops its first requests, a maximised window's
+# frame, and a minimise told one way only.
+add_executable(platform_desktop_manager_tests
+  ${ORVANTH_DESKTOP_TESTS}/platform_desktop_manager_test.cpp)
+target_link_libraries(platform_desktop_manager_tests PRIVATE
+  orvanth_platform_test_support orvanth_platform_sdl GTest::gtest_main)
+set(manager_tests $<TARGET_FILE:platform_desktop_manager_tests>)
+foreach(manager openbox xfwm4)
+  orvanth_managed_test(${manager} desktop_manager_${manager} ${manager_tests}
+    --gtest_filter=ManagerTest.Maximised*)
+  set_tests_properties(desktop_manager_${manager} PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
+endforeach()
+orvanth_display_test(desktop_manager_states 1024x768 ${manager_tests}
+  --gtest_filter=ManagerTest.Minimised*:ManagerTest.FrameOf*)
+set_tests_properties(desktop_manager_states PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
+# The desktop scales between 1 and 2, bare and under openbox.
+add_executable(platform_scaled_desktop_table_tests
+  ${ORVANTH_DESKTOP_TESTS}/platform_scaled_desktop_table_test.cpp)
+target_link_libraries(platform_scaled_desktop_table_tests PRIVATE
+  orvanth_platform_test_support orvanth_platform_sdl GTest::gtest_main)
+set(scale_table_tests $<TARGET_FILE:platform_scaled_desktop_table_tests>)
+orvanth_display_test(desktop_scales 1280x1024 ${scale_table_tests}
+  --gtest_filter=ScaledDesktopTable.Picture*)
+set_tests_properties(desktop_scales PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
+orvanth_openbox_test(desktop_scales_openbox ${scale_table_tests}
+  --gtest_filter=ScaledDesktopTable.Managers*)
+set_tests_properties(desktop_scales_openbox PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
