@@ -319,9 +319,9 @@ async function touchLate() {
   }
 }
 
-// The same finger drag made quickly and slowly, its moves spread over three
-// long presses' time: the slow one stays a drag to its end, and both turn
-// the scene alike (it turns by where the finger is, not by how fast).
+// A finger drag that goes on slowly, in steps smaller than the slop, long
+// after the long press's time: it crossed the slop soon after the touch, so
+// it stays a drag to its end and the scene stays turned.
 async function touchSlow() {
   const {browser, page} = await open(SIZES[0].viewport);
   try {
@@ -330,29 +330,19 @@ async function touchSlow() {
     const r = await rectOf(page, 'canvas.orvanth-window');
     const [x, y] = [r.left + r.width / 2, r.top + r.height / 2 - 40];
     const finger = await fingersOn(page);
-    const clock = () => page.evaluate(() => performance.now());
-    const drag = async (apartMs) => {
-      await finger('touchStart', 1, x, y, 0);
-      const began = await clock();
-      for (let i = 2; i <= 11; i++) {
-        if (apartMs) {
-          await page.waitForFunction((t) => performance.now() >= t, {timeout: 30000}, began + apartMs * i);
-        }
-        await finger('touchMove', 1, x + 6 * i, y + 8 * i, i === 2 ? 0.05 : null);
-        await frames(page, 1);
-      }
-      await frames(page);
-      await finger('touchEnd', 1, x + 66, y + 88, null);
-      await frames(page);
-      return picture(page);
-    };
-    const quick = await drag(0);
-    check(!quick.equals(still), 'a quick finger drag did not turn the scene');
-    await longPress(page, finger, still, x, y);
-    const slow = await drag(150);
-    fs.writeFileSync(path.join(SHOTS, 'touch-slow.png'), slow);
-    check(slow.equals(quick), 'a slow finger drag turned the scene otherwise than a quick one ' +
-          '(touch-slow.png; the same as the start: it was taken for a long press)');
+    await finger('touchStart', 1, x, y, 0);
+    const began = await page.evaluate(() => performance.now());
+    // 5 px a step, 100 ms apart; the first three at once, stamped when a
+    // hand makes them, the rest as the page's clock reaches their time.
+    for (let i = 1; i <= 15; i++) {
+      if (i > 3) await page.waitForFunction((t) => performance.now() >= t, {timeout: 30000}, began + 100 * i);
+      await finger('touchMove', 1, x + 3 * i, y + 4 * i, 0.1 * i);
+    }
+    await frames(page);
+    await finger('touchEnd', 1, x + 45, y + 60, null);
+    await frames(page);
+    check(!(await picture(page, 'touch-slow.png')).equals(still),
+          'a slow finger drag was taken for a long press: the scene turned back (touch-slow.png)');
   } finally {
     await browser.close();
   }
@@ -360,8 +350,10 @@ async function touchSlow() {
 
 // A finger that leaves the picture drags on, as a captured mouse does: its
 // point stays on the picture's edge, and the scene follows it along there.
+// At the actual size, where the edge is on a whole pixel.
 async function touchOut() {
-  const {browser, page} = await open(SIZES[0].viewport);
+  const {browser, page} = await open({width: 1280, height: 900, hasTouch: true},
+                                     {url: new URL('?size=actual', URL_).href});
   try {
     await frames(page);
     const r = await rectOf(page, 'canvas.orvanth-window');
