@@ -332,14 +332,15 @@ async function touchSlow() {
     const finger = await fingersOn(page);
     await finger('touchStart', 1, x, y, 0);
     const began = await page.evaluate(() => performance.now());
-    // 5 px a step, 100 ms apart; the first three at once, stamped when a
-    // hand makes them, the rest as the page's clock reaches their time.
+    // 6.4 px a step, 100 ms apart; the first two (the slop is crossed in
+    // the second) at once, stamped when a hand makes them, the rest as the
+    // page's clock reaches their time.
     for (let i = 1; i <= 15; i++) {
-      if (i > 3) await page.waitForFunction((t) => performance.now() >= t, {timeout: 30000}, began + 100 * i);
-      await finger('touchMove', 1, x + 3 * i, y + 4 * i, 0.1 * i);
+      if (i > 2) await page.waitForFunction((t) => performance.now() >= t, {timeout: 30000}, began + 100 * i);
+      await finger('touchMove', 1, x + 4 * i, y + 5 * i, 0.1 * i);
     }
     await frames(page);
-    await finger('touchEnd', 1, x + 45, y + 60, null);
+    await finger('touchEnd', 1, x + 60, y + 75, null);
     await frames(page);
     check(!(await picture(page, 'touch-slow.png')).equals(still),
           'a slow finger drag was taken for a long press: the scene turned back (touch-slow.png)');
