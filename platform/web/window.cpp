@@ -93,17 +93,34 @@ EM_JS(void, removeWindowElements, (int number), {
     if (frame) frame.remove();
 });
 
-// Held while any window refuses the screen saver; the browser lets it go by
-// itself when the page is hidden, and it is asked for again when shown.
+// Held while any window refuses the screen saver. The browser lets it go by
+// itself when the page is hidden: it is asked for again when the page is
+// shown, if it is still wanted then. A lock granted after it was let go is
+// given back at once.
 EM_JS(void, holdWakeLock, (int hold), {
-    const lock = Module.orvanthWakeLock;
-    if (!hold) {
-        if (lock) lock.release().catch(() => {});
-        Module.orvanthWakeLock = null;
+    Module.orvanthWakeLockWanted = !!hold;
+    if (!Module.orvanthAskForWakeLock) {
+        Module.orvanthAskForWakeLock = () => {
+            const lock = Module.orvanthWakeLock;
+            if (!Module.orvanthWakeLockWanted || (lock && !lock.released) || Module.orvanthWakeLockAsked ||
+                !navigator.wakeLock || document.visibilityState !== 'visible') {
+                return;
+            }
+            Module.orvanthWakeLockAsked = true;
+            navigator.wakeLock.request('screen').then((granted) => {
+                Module.orvanthWakeLockAsked = false;
+                if (Module.orvanthWakeLockWanted) Module.orvanthWakeLock = granted;
+                else granted.release().catch(() => {});
+            }, () => { Module.orvanthWakeLockAsked = false; });
+        };
+        document.addEventListener('visibilitychange', Module.orvanthAskForWakeLock);
+    }
+    if (hold) {
+        Module.orvanthAskForWakeLock();
         return;
     }
-    if (lock || !navigator.wakeLock) return;
-    navigator.wakeLock.request('screen').then((l) => { Module.orvanthWakeLock = l; }, () => {});
+    if (Module.orvanthWakeLock) Module.orvanthWakeLock.release().catch(() => {});
+    Module.orvanthWakeLock = null;
 });
 
 }  // namespace

@@ -384,4 +384,79 @@ TEST(BrowserLayer, AModeWithoutSomeFieldsTakesTheDesktopsForThem) {
     UnregisterClassA(kClass, nullptr);
 }
 
+// Each depth the layer offers is a mode: the switch succeeds and a popup
+// made in it gets the mode's drawing buffer; any other depth is no mode.
+TEST(BrowserLayer, EachDepthOfferedIsAModeAndNoOtherIs) {
+    const struct {
+        DWORD bitsPerPixel;
+        LONG result;
+    } depths[] = {
+        {16, DISP_CHANGE_SUCCESSFUL}, {24, DISP_CHANGE_SUCCESSFUL}, {32, DISP_CHANGE_SUCCESSFUL},
+        {8, DISP_CHANGE_BADMODE},     {15, DISP_CHANGE_BADMODE},    {64, DISP_CHANGE_BADMODE},
+    };
+    ASSERT_TRUE(registerLayerClass());
+    for (const auto& d : depths) {
+        SCOPED_TRACE(d.bitsPerPixel);
+        DEVMODEA mode = {};
+        mode.dmSize = sizeof mode;
+        mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+        mode.dmPelsWidth = 640;
+        mode.dmPelsHeight = 480;
+        mode.dmBitsPerPel = d.bitsPerPixel;
+        userPressesAKey();
+        ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), d.result);
+        if (d.result != DISP_CHANGE_SUCCESSFUL) continue;
+        HWND hwnd = CreateWindowExA(0, kClass, "Mode", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
+                                    nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(newestFrameField(6), 640);
+        EXPECT_EQ(newestFrameField(7), 480);
+        DestroyWindow(hwnd);
+        ChangeDisplaySettingsA(nullptr, 0);
+    }
+    UnregisterClassA(kClass, nullptr);
+}
+
+// Each face keeps the mode it was given, as the query answers it (front,
+// back), whichever face is set after the other.
+TEST(BrowserLayer, EachFaceKeepsItsPolygonMode) {
+    const struct {
+        const char* name;
+        GLenum face;
+        GLenum mode;
+        GLint front;
+        GLint back;
+    } steps[] = {
+        {"front in lines", GL_FRONT, GL_LINE, GL_LINE, GL_FILL},
+        {"back in lines", GL_BACK, GL_LINE, GL_LINE, GL_LINE},
+        {"front filled", GL_FRONT, GL_FILL, GL_FILL, GL_LINE},
+        {"back filled", GL_BACK, GL_FILL, GL_FILL, GL_FILL},
+        {"both in lines", GL_FRONT_AND_BACK, GL_LINE, GL_LINE, GL_LINE},
+        {"both filled", GL_FRONT_AND_BACK, GL_FILL, GL_FILL, GL_FILL},
+    };
+    ASSERT_TRUE(registerLayerClass());
+    const GlWindow w = glWindow(0);
+    ASSERT_NE(w.hdc, nullptr);
+    HGLRC context = wglCreateContext(w.hdc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(w.hdc, context));
+    GLint modes[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_FILL);
+    EXPECT_EQ(modes[1], GL_FILL);
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        glPolygonMode(s.face, s.mode);
+        modes[0] = modes[1] = 0;
+        glGetIntegerv(GL_POLYGON_MODE, modes);
+        EXPECT_EQ(modes[0], s.front);
+        EXPECT_EQ(modes[1], s.back);
+    }
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context);
+    ReleaseDC(w.hwnd, w.hdc);
+    DestroyWindow(w.hwnd);
+    UnregisterClassA(kClass, nullptr);
+}
+
 }  // namespace

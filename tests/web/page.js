@@ -100,9 +100,22 @@ async function fitted({name, viewport}) {
     const box = await rectOf(page, 'dialog.orvanth-message-box[open]');
     check(box.left >= 0 && box.top >= 0 && box.right <= viewport.width && box.bottom <= viewport.height,
           `${name}: the start-up question is not whole on the screen: ${JSON.stringify(box)}`);
+    // Before the first window the stage is already the size the window
+    // makes it, so that the picture does not jump when it comes.
+    const stage = () => page.evaluate(() => {
+      const s = document.getElementById('orvanth-stage');
+      return {size: s.style.width + ' ' + s.style.height, scale: orvanthPage.scale};
+    });
+    const empty = await stage();
     await press(page, 'n');
     await page.waitForFunction(() => Module.orvanthFrames && Module.orvanthFrames.count > 2);
     await frames(page);
+    const first = await stage();
+    const outer = await page.$eval('.orvanth-frame', (f) => f.style.width + ' ' + f.style.height);
+    check(empty.size === outer && Math.abs(empty.scale / first.scale - 1) < 1e-6,
+          `${name}: the stage was ${empty.size} at ${empty.scale} before the first window, ` +
+          `${first.size} at ${first.scale} with its ${outer} window`);
+    check(await cursorOver(page) !== 'none', `${name}: the pointer is hidden over the window`);
     await page.screenshot({path: path.join(SHOTS, `fit-${viewport.width}x${viewport.height}.png`)});
     const view = await rectOf(page, '#orvanth-view');
     const frame = await rectOf(page, '.orvanth-frame');
@@ -133,6 +146,9 @@ async function fitted({name, viewport}) {
     await browser.close();
   }
 }
+
+// The pointer as the page shows it over the program's picture.
+const cursorOver = (page) => page.$eval('canvas.orvanth-window', (c) => getComputedStyle(c).cursor);
 
 // --- The mouse under a scaled stage ---------------------------------------
 // The same drag in the program's client coordinates turns the scene the
@@ -183,6 +199,29 @@ async function mouseScaled() {
 }
 
 // --- Touch ------------------------------------------------------------------
+// The fingers' events carry the times a hand makes them at, as a phone's
+// system stamps them, whenever the browser gets to hand them over: the
+// test's own pace (it waits for the page between events, and a busy page
+// answers late) is no part of the gesture. finger(type, id, x, y, after):
+// `after` seconds after the touch that began with after 0, or now (null).
+async function fingersOn(page) {
+  const cdp = await page.target().createCDPSession();
+  let began = 0;
+  return (type, id, x, y, after) => {
+    const now = Date.now() / 1000;
+    if (type === 'touchStart' && after === 0) began = now;
+    return cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: [{x, y, id}], timestamp: after === null ? now : Math.min(began + after, now)});
+  };
+}
+
+// The long press, for as long as it takes: back to the picture `still`.
+async function longPress(page, finger, still, x, y) {
+  await finger('touchStart', 2, x, y, 0);
+  await until('a long press did not turn the scene back', async () => (await picture(page)).equals(still));
+  await finger('touchEnd', 2, x, y, null);
+}
+
 async function touch() {
   const {browser, page} = await open(SIZES[0].viewport);
   try {
@@ -191,18 +230,7 @@ async function touch() {
     const r = await rectOf(page, 'canvas.orvanth-window');
     const cx = r.left + r.width / 2;
     const cy = r.top + r.height / 2;
-    // The fingers' events carry the times a hand makes them at, as a phone's
-    // system stamps them, whenever the browser gets to hand them over: the
-    // test's own pace (it waits for the page between events, and a busy page
-    // answers late) is no part of the gesture.
-    const cdp = await page.target().createCDPSession();
-    let began = 0;
-    const finger = (type, id, x, y, after) => {
-      const now = Date.now() / 1000;
-      if (type === 'touchStart' && after === 0) began = now;
-      return cdp.send('Input.dispatchTouchEvent', {
-        type, touchPoints: [{x, y, id}], timestamp: after === null ? now : Math.min(began + after, now)});
-    };
+    const finger = await fingersOn(page);
     const fingerDrag = async () => {
       await finger('touchStart', 1, cx, cy - 40, 0);
       // Moved beyond the slop 50 ms after the touch, then once a frame.
@@ -220,10 +248,7 @@ async function touch() {
                                        async () => (await picture(page)).equals(still));
     await fingerDrag();
     fs.writeFileSync(path.join(SHOTS, 'touch-turned.png'), await picture(page));
-    // Held still, for as long as it takes: the long press.
-    await finger('touchStart', 2, cx, cy, 0);
-    await backToStill('a long press');
-    await finger('touchEnd', 2, cx, cy, null);
+    await longPress(page, finger, still, cx, cy);
     await fingerDrag();
     // Two fingers down and up again within 120 ms.
     await finger('touchStart', 3, cx - 30, cy, 0);
@@ -289,6 +314,67 @@ async function touchLate() {
     check(!turned.equals(still),
           'a finger drag whose first move the page saw after the long press\'s timer did not ' +
           'turn the scene (touch-late.png)');
+  } finally {
+    await browser.close();
+  }
+}
+
+// A finger drag that goes on slowly, in steps smaller than the slop, long
+// after the long press's time: it crossed the slop soon after the touch, so
+// it stays a drag to its end and the scene stays turned.
+async function touchSlow() {
+  const {browser, page} = await open(SIZES[0].viewport);
+  try {
+    await frames(page);
+    const still = await picture(page);
+    const r = await rectOf(page, 'canvas.orvanth-window');
+    const [x, y] = [r.left + r.width / 2, r.top + r.height / 2 - 40];
+    const finger = await fingersOn(page);
+    await finger('touchStart', 1, x, y, 0);
+    const began = await page.evaluate(() => performance.now());
+    // 6.4 px a step, 100 ms apart; the first two (the slop is crossed in
+    // the second) at once, stamped when a hand makes them, the rest as the
+    // page's clock reaches their time.
+    for (let i = 1; i <= 15; i++) {
+      if (i > 2) await page.waitForFunction((t) => performance.now() >= t, {timeout: 30000}, began + 100 * i);
+      await finger('touchMove', 1, x + 4 * i, y + 5 * i, 0.1 * i);
+    }
+    await frames(page);
+    await finger('touchEnd', 1, x + 60, y + 75, null);
+    await frames(page);
+    check(!(await picture(page, 'touch-slow.png')).equals(still),
+          'a slow finger drag was taken for a long press: the scene turned back (touch-slow.png)');
+  } finally {
+    await browser.close();
+  }
+}
+
+// A finger that leaves the picture drags on, as a captured mouse does: its
+// point stays on the picture's edge, and the scene follows it along there.
+// At the actual size, where the edge is on a whole pixel.
+async function touchOut() {
+  const {browser, page} = await open({width: 1280, height: 900, hasTouch: true},
+                                     {url: new URL('?size=actual', URL_).href});
+  try {
+    await frames(page);
+    const r = await rectOf(page, 'canvas.orvanth-window');
+    const x = r.left + r.width / 2;
+    const y = r.top + r.height / 2;
+    const finger = await fingersOn(page);
+    await finger('touchStart', 1, x, y, 0);
+    const out = r.right + 20;
+    const steps = [[x + 20, y, 0.05], [(x + r.right) / 2, y], [out, y], [out, y + 30]];
+    for (const [px, py, after = null] of steps) {
+      await finger('touchMove', 1, px, py, after);
+      await frames(page);
+    }
+    const left = await picture(page, 'touch-out-left.png');
+    await finger('touchMove', 1, out, y + r.height / 3, null);
+    await frames(page);
+    const along = await picture(page, 'touch-out-along.png');
+    await finger('touchEnd', 1, out, y + r.height / 3, null);
+    check(!along.equals(left), 'the scene stopped turning where the finger left the picture ' +
+          '(touch-out-left.png, touch-out-along.png)');
   } finally {
     await browser.close();
   }
@@ -445,6 +531,7 @@ async function fullscreen() {
   let {browser, page} = await open({width: 1280, height: 1024}, {answer: 'y'});
   try {
     check(await page.evaluate(() => !!document.fullscreenElement), 'Yes did not go fullscreen');
+    check(await cursorOver(page) === 'none', 'the pointer is shown over the fullscreen picture');
     await until('the switched mode is not shown scaled to the screen, its shape kept',
                 async () => (await shown()) === '1024 768 1280px 960px 0px 32px');
     await page.keyboard.down('Escape');
@@ -490,6 +577,8 @@ const CASES = [
   ['mouse_scaled', 'the mouse under a scaled stage', mouseScaled],
   ['touch', 'a finger on the picture', touch],
   ['touch_late', 'a finger drag seen late', touchLate],
+  ['touch_slow', 'a slow finger drag', touchSlow],
+  ['touch_out', 'a finger that leaves the picture', touchOut],
   ['bar', 'the control bar', bar],
   ['help', 'the help panel and the page\'s texts', help],
   ['focus', 'the keyboard focus', focus],

@@ -110,5 +110,8 @@ web_test(page_access TIMEOUT 300 NEEDS server puppeteer RUN --server ${SERVER_ST
 web_test(page_share TIMEOUT 300 NEEDS server puppeteer RUN --server ${SERVER_STATE}
   COMMAND ${ORVANTH_NODE} ${WEB_SOURCE}/page_share.js @URL@page/ ${ORVANTH_PAGE_DIR}
           ${WEB_OUT}/page_share)
+# The screen's wake lock as the page takes it and lets it go.
+web_test(wake_lock TIMEOUT 300 NEEDS server puppeteer RUN --server ${SERVER_STATE}
+  COMMAND ${ORVANTH_NODE} ${WEB_SOURCE}/wake_lock.js @URL@page/)
 # A new scenario or case is a new test.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${E2E} ${WEB_SOURCE}/page.js)
