@@ -6,8 +6,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -96,6 +96,24 @@ public:
         XSetInputFocus(display, static_cast<Window>(window), RevertToPointerRoot, CurrentTime);
         XSetInputFocus(display, DefaultRootWindow(display), RevertToPointerRoot, CurrentTime);
         XSync(display, False);
+    }
+
+    // Presses and lets go the key of an X key code, whatever the layout
+    // makes of it, as the keyboard does.
+    void pressKeyCode(unsigned int keycode) {
+        XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+        XTestFakeKeyEvent(display, keycode, False, CurrentTime);
+        XSync(display, False);
+    }
+
+    // Locks NumLock on or off; what it was.
+    bool lockNumLock(bool on) {
+        const unsigned int mask = XkbKeysymToModifiers(display, XK_Num_Lock);
+        XkbStateRec state = {};
+        XkbGetState(display, XkbUseCoreKbd, &state);
+        XkbLockModifiers(display, XkbUseCoreKbd, mask, on ? mask : 0);
+        XSync(display, False);
+        return (state.locked_mods & mask) != 0;
     }
 
     void focusAway() {
@@ -279,6 +297,76 @@ TEST_F(DesktopInput, FocusGoneAgainBeforeItIsReadActivatesNothing) {
         EXPECT_EQ(findRecorded(WM_ACTIVATE, WA_ACTIVE), -1);
         EXPECT_EQ(findRecorded(WM_ACTIVATE, WA_CLICKACTIVE), -1);
     }
+}
+
+// The keys of the keypad as a layout that remaps them, with xmodmap, for
+// the time of a test: the lines of `xmodmap -pke` it changes are put back.
+class RemappedKeys {
+public:
+    explicit RemappedKeys(const std::vector<std::string>& lines) {
+        std::istringstream table(platform_test::runCommand("xmodmap -pke"));
+        std::string line;
+        while (std::getline(table, line)) {
+            for (const std::string& change : lines) {
+                if (keycodeOf(line) == keycodeOf(change)) saved.push_back(line);
+            }
+        }
+        for (const std::string& change : lines) xmodmap(change);
+    }
+    ~RemappedKeys() {
+        for (const std::string& line : saved) xmodmap(line);
+    }
+
+private:
+    static int keycodeOf(const std::string& line) {
+        int keycode = -1;
+        std::sscanf(line.c_str(), "keycode %d", &keycode);
+        return keycode;
+    }
+    static void xmodmap(const std::string& line) {
+        platform_test::runCommand("xmodmap -e '" + line + "'");
+    }
+    std::vector<std::string> saved;
+};
+
+struct KeypadCase {
+    const char* what;
+    unsigned int keycode;  // the keypad key's X key code
+    bool numLock;
+    WPARAM virtualKey;
+};
+
+// The keypad's keys keep their codes whatever the layout puts on them, as
+// on Windows: a layout that gives them letters or digits (a hexadecimal
+// pad, a calculator's) does not make them the letter or digit keys.
+TEST_F(DesktopInput, KeypadKeepsItsCodesOnALayoutThatRemapsIt) {
+    // X's key codes of the keypad's 8, 1, 5 and point.
+    const RemappedKeys layout({"keycode 80 = b B", "keycode 87 = 1 exclam", "keycode 84 = e E",
+                               "keycode 91 = 0 parenright"});
+    const KeypadCase cases[] = {
+        {"8 as a letter", 80, true, VK_NUMPAD8},
+        {"1 as a digit", 87, true, VK_NUMPAD1},
+        {"5 as a letter", 84, true, VK_NUMPAD5},
+        {"point as a digit", 91, true, VK_DECIMAL},
+        {"8 as a letter, NumLock off", 80, false, VK_UP},
+        {"1 as a digit, NumLock off", 87, false, VK_END},
+        {"point as a digit, NumLock off", 91, false, VK_DELETE},
+    };
+    showAndFocus();
+    const bool numLockWas = other.lockNumLock(true);
+    for (const KeypadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        other.lockNumLock(c.numLock);
+        recorded.clear();
+        other.pressKeyCode(c.keycode);
+        ASSERT_TRUE(pumpUntil(hwnd, [] { return countRecorded(WM_KEYUP) > 0; }, kWait));
+        for (const Recorded& entry : recorded) {
+            if (entry.message == WM_KEYDOWN || entry.message == WM_KEYUP) {
+                EXPECT_EQ(entry.wParam, c.virtualKey) << "message " << std::hex << entry.message;
+            }
+        }
+    }
+    other.lockNumLock(numLockWas);
 }
 
 }  // namespace
