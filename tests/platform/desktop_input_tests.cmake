@@ -16,3 +16,15 @@ target_link_libraries(platform_box_signal_tests PRIVATE
   orvanth_platform_test_support orvanth_platform_sdl GTest::gtest_main)
 orvanth_display_test(desktop_box_signals 1024x768 $<TARGET_FILE:platform_box_signal_tests>)
 set_tests_properties(desktop_box_signals PROPERTIES TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
+
+# Showing under managers: shown again right after a hide, and maximised by
+# the manager (xfwm4) at the first show.
+add_executable(platform_managed_show_tests ${ORVANTH_DESKTOP_TESTS}/platform_managed_show_test.cpp)
+target_link_libraries(platform_managed_show_tests PRIVATE
+  orvanth_platform_test_support orvanth_platform_sdl GTest::gtest_main)
+set(managed_show_tests $<TARGET_FILE:platform_managed_show_tests>)
+orvanth_managed_test(openbox desktop_show_again_openbox ${managed_show_tests}
+  --gtest_filter=ManagedShow.*ShownAgain*)
+orvanth_managed_test(xfwm4 desktop_show_xfwm4 ${managed_show_tests})
+set_tests_properties(desktop_show_again_openbox desktop_show_xfwm4 PROPERTIES
+  TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
