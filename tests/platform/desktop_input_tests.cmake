@@ -25,6 +25,12 @@ target_link_libraries(platform_managed_show_tests PRIVATE
 set(managed_show_tests $<TARGET_FILE:platform_managed_show_tests>)
 orvanth_managed_test(openbox desktop_show_again_openbox ${managed_show_tests}
   --gtest_filter=ManagedShow.*ShownAgain*)
-orvanth_managed_test(xfwm4 desktop_show_xfwm4 ${managed_show_tests})
+orvanth_managed_test(xfwm4 desktop_show_xfwm4 ${managed_show_tests}
+  --gtest_filter=-*OnceTheManagerLetGo*)
 set_tests_properties(desktop_show_again_openbox desktop_show_xfwm4 PROPERTIES
+  TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
+# A manager of the test's own, which lets go of hidden windows late.
+orvanth_display_test(desktop_show_again_slow_manager 1024x768 ${managed_show_tests}
+  --gtest_filter=ManagedShow.*OnceTheManagerLetGo*)
+set_tests_properties(desktop_show_again_slow_manager PROPERTIES
   TIMEOUT ${ORVANTH_PLATFORM_TEST_TIMEOUT})
