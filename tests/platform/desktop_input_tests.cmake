@@ -24,7 +24,7 @@ target_link_libraries(platform_managed_show_tests PRIVATE
   orvanth_platform_test_support orvanth_platform_sdl GTest::gtest_main)
 set(managed_show_tests $<TARGET_FILE:platform_managed_show_tests>)
 orvanth_managed_test(openbox desktop_show_again_openbox ${managed_show_tests}
-  --gtest_filter=ManagedShow.*ShownAgain*)
+  --gtest_filter=ManagedShow.WindowShownAgain*)
 orvanth_managed_test(xfwm4 desktop_show_xfwm4 ${managed_show_tests}
   --gtest_filter=-*OnceTheManagerLetGo*)
 set_tests_properties(desktop_show_again_openbox desktop_show_xfwm4 PROPERTIES

@@ -32,15 +32,20 @@ public:
                 const unsigned long box = platform_test::findXWindow(kBoxTitle, 100);
                 if (box == 0) continue;
                 ++shown;
-                if (signalFirst && !signalled) {
+                const auto gone = [&] {
+                    return platform_test::pollUntil(
+                        [&] { return !platform_test::xGeometry(box).viewable; }, kWait);
+                };
+                const bool signalNow = signalFirst && !signalled;
+                if (signalNow) {
                     signalled = true;
                     kill(getpid(), SIGTERM);
-                } else {
-                    platform_test::xdotool("key --window " + std::to_string(box) + " Escape");
                 }
-                // Until that box is gone from the screen.
-                platform_test::pollUntil([&] { return !platform_test::xGeometry(box).viewable; },
-                                         kWait);
+                // A box the signal did not close is closed as any other.
+                if (!signalNow || !gone()) {
+                    platform_test::xdotool("key --window " + std::to_string(box) + " Escape");
+                    gone();
+                }
             }
         });
     }
