@@ -105,6 +105,13 @@ TEST_F(RunTest, RefusedStartStateNamesItsFieldAndChangesNothing) {
     }
 }
 
+// The editor's largest radius is allowed, with a start height that allows it.
+TEST_F(RunTest, StartStateTakesTheLargestRadius) {
+    char message[160] = "";
+    EXPECT_EQ(setStartState("position=0,0,2&radius=2", message, sizeof message), 1) << message;
+    EXPECT_EQ(sceneSettings.setupRadius, 2.0f);
+}
+
 // The text the page's link carries: read back, it gives the same state bit
 // for bit, for values the editor's steps leave with many digits too.
 TEST_F(RunTest, StartStateTextReadsBackToTheSameState) {
@@ -238,20 +245,23 @@ TEST(RunOptions, CommandLineIsSplitAsWindowsSplitsIt) {
 }
 
 // A run file whose lines end in CR LF (saved by a Windows editor) reads as
-// the same run.
-TEST_F(RunTest, RunFileWithWindowsLineEndsReads) {
+// the same run, and every field takes its largest value.
+TEST_F(RunTest, RunFileReadsWindowsLineEndsAndTheLargestValues) {
     const std::string path = file("crlf.run");
     write(path,
-          "orvanth-run 1\r\nanswer yes\r\nstart slow=2\r\nm 0100 114 00000000\r\n"
-          "f 16 00000000000000ab\r\nend 1 00000000000000cd\r\n");
+          "orvanth-run 1\r\nanswer yes\r\nstart slow=2\r\nm 0200 4294967295 ffffffff\r\n"
+          "f 4294967295 ffffffffffffffff\r\nend 1 00000000000000cd\r\n");
     RunRecord record;
     std::string message;
     ASSERT_EQ(readRunFile(path, record, message), 1) << message;
     EXPECT_EQ(record.fullscreen, 1);
     EXPECT_EQ(record.start, "slow=2");
     ASSERT_EQ(record.items.size(), 2u);
-    EXPECT_EQ(record.items[0].lParam, 0u);
-    EXPECT_EQ(record.items[1].digest, 0xabu);
+    EXPECT_EQ(record.items[0].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(record.items[0].wParam, 0xFFFFFFFFu);
+    EXPECT_EQ(record.items[0].lParam, 0xFFFFFFFFu);
+    EXPECT_EQ(record.items[1].delta, 0xFFFFFFFFu);
+    EXPECT_EQ(record.items[1].digest, ~std::uint64_t{0});
     EXPECT_EQ(record.finalDigest, 0xcdu);
 }
 

@@ -165,6 +165,22 @@ TEST_F(CoreBookkeeping, AMergedMoveCarriesTheLatestButtons) {
     }
 }
 
+// A button pressed or let go outside the client area sends nothing there,
+// but the moves over it carry what is held.
+TEST_F(CoreBookkeeping, ButtonsOutsideTheClientAreaStillCountAsHeld) {
+    win32_core::WindowRecord* record = win32_core::windowFromHandle(first);
+    ASSERT_NE(record, nullptr);
+    for (const bool down : {true, false}) {
+        SCOPED_TRACE(down ? "pressed outside" : "let go outside");
+        takeAll(first);
+        win32_core::buttonInput(record, win32_core::kLeftButton, down, false, 50, 50, {});
+        win32_core::pointerInput(record, 3, 4, {});
+        const std::vector<MSG> taken = takeAll(first);
+        ASSERT_EQ(messagesOf(taken), std::vector<UINT>{WM_MOUSEMOVE});
+        EXPECT_EQ(taken[0].wParam, down ? static_cast<WPARAM>(MK_LBUTTON) : 0u);
+    }
+}
+
 LRESULT CALLBACK answering(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_USER) return static_cast<LRESULT>(wParam) * 2 + 1;
     return DefWindowProcA(hwnd, message, wParam, lParam);
