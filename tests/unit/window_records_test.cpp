@@ -76,4 +76,16 @@ TEST(WindowFrame, LargestTrackingSizeIsTheScreenAndTwoFramesAndFourPixels) {
     EXPECT_EQ(other.height, 1044);
 }
 
+// The word macros as Win32 defines them: each half is all sixteen bits,
+// whatever the other half holds (a point left of or above a window has
+// coordinates of 0xFFFF and less).
+TEST(WordMacros, SplitAndJoinBothHalvesWhole) {
+    EXPECT_EQ(LOWORD(0xFFFF0000u), 0u);
+    EXPECT_EQ(HIWORD(0xFFFF0000u), 0xFFFFu);
+    EXPECT_EQ(LOWORD(0x8001FFFFu), 0xFFFFu);
+    EXPECT_EQ(HIWORD(0x8001FFFFu), 0x8001u);
+    EXPECT_EQ(MAKELPARAM(-1, 2), static_cast<LPARAM>(0x0002FFFFu));
+    EXPECT_EQ(MAKELPARAM(3, -1), static_cast<LPARAM>(0xFFFF0003u));
+}
+
 }  // namespace
