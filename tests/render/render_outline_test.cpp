@@ -155,4 +155,22 @@ TEST_F(OutlineTest, WallsCloseEveryContour) {
     EXPECT_NEAR(area, 2 * 800.0 * 200.0, 100.0);
 }
 
+// Codes are Windows-1252: its own characters at 0x80 to 0x9F (0 where it
+// defines none), Latin-1 elsewhere, nothing above one byte.
+TEST(Windows1252, CodesGiveTheCodePagesCharacters) {
+    const unsigned long upper[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    };
+    for (unsigned long code = 0x80; code <= 0x9F; ++code) {
+        EXPECT_EQ(font_outline::unicodeFromWindows1252(code), upper[code - 0x80]) << std::hex << code;
+    }
+    for (const unsigned long code : {0x20ul, 0x7Ful, 0xA0ul, 0xE4ul, 0xFFul}) {
+        EXPECT_EQ(font_outline::unicodeFromWindows1252(code), code) << std::hex << code;
+    }
+    EXPECT_EQ(font_outline::unicodeFromWindows1252(0x100), 0u);
+}
+
 }  // namespace
