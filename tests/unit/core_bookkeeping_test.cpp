@@ -79,8 +79,11 @@ TEST_F(CoreBookkeeping, DeletingTheCurrentContextLeavesNoneCurrent) {
     ASSERT_NE(context, nullptr);
     ASSERT_TRUE(wglMakeCurrent(dc, context));
     EXPECT_EQ(fake::currentContext(), context);
+    EXPECT_EQ(fake::liveGlContexts(), 1);
     EXPECT_TRUE(wglDeleteContext(context));
     EXPECT_EQ(fake::currentContext(), nullptr);
+    EXPECT_EQ(fake::liveGlContexts(), 0);
+    EXPECT_EQ(fake::liveDeviceContexts(), 1) << "the device context stays";
     EXPECT_FALSE(SwapBuffers(dc)) << "no context is current to swap";
     HGLRC next = wglCreateContext(dc);
     EXPECT_NE(next, context);

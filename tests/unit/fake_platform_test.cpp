@@ -154,6 +154,7 @@ TEST_F(FakeControls, QueuedInputAndTheScriptedDefaultAnswer) {
     EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
     EXPECT_EQ(msg.lParam, 0x1E0001);
     EXPECT_EQ(DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 1);
+    EXPECT_EQ(fake::sendMessage(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 1) << "the procedure's answer";
     fake::setDefaultWindowProcResult(0);
     EXPECT_EQ(DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
 }
