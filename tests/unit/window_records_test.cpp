@@ -88,4 +88,12 @@ TEST(WordMacros, SplitAndJoinBothHalvesWhole) {
     EXPECT_EQ(MAKELPARAM(3, -1), static_cast<LPARAM>(0xFFFF0003u));
 }
 
+// The key bits of the mouse messages keep Win32's values: a run file holds
+// them as numbers, whichever build wrote it.
+TEST(WordMacros, MouseKeyBitsAreWin32s) {
+    const unsigned bits[] = {MK_LBUTTON, MK_RBUTTON, MK_SHIFT, MK_CONTROL, MK_MBUTTON};
+    const unsigned win32[] = {0x0001, 0x0002, 0x0004, 0x0008, 0x0010};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(bits[i], win32[i]) << i;
+}
+
 }  // namespace
