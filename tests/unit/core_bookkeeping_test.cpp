@@ -184,6 +184,15 @@ TEST_F(CoreBookkeeping, ButtonsOutsideTheClientAreaStillCountAsHeld) {
     }
 }
 
+// The newest window is the one made last of those still there.
+TEST_F(CoreBookkeeping, TheNewestWindowIsTheLastMade) {
+    EXPECT_EQ(win32_core::newestWindow(), win32_core::windowFromHandle(second));
+    HWND third = window();
+    EXPECT_EQ(win32_core::newestWindow(), win32_core::windowFromHandle(third));
+    DestroyWindow(third);
+    EXPECT_EQ(win32_core::newestWindow(), win32_core::windowFromHandle(second));
+}
+
 LRESULT CALLBACK answering(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_USER) return static_cast<LRESULT>(wParam) * 2 + 1;
     return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -259,6 +259,17 @@ TEST_F(Contract, DefaultHandlingOfCloseDestroysTheWindow) {
     EXPECT_TRUE(okSequence(received, {msg(WM_CLOSE), msg(WM_DESTROY)}, {WM_CLOSE, WM_DESTROY}));
     forget(hwnd);
     EXPECT_FALSE(DestroyWindow(hwnd)) << "the window is gone";
+
+    // The low four bits of a system command are the system's own: SC_CLOSE
+    // with them still closes.
+    HWND other = create(WS_POPUP, 0, 0, 50, 50);
+    ASSERT_NE(other, nullptr);
+    pump(50);
+    received.clear();
+    PostMessageA(other, WM_SYSCOMMAND, SC_CLOSE | 0x2, 0);
+    pump(50);
+    EXPECT_TRUE(okSequence(received, {msg(WM_CLOSE), msg(WM_DESTROY)}, {WM_CLOSE, WM_DESTROY}));
+    forget(other);
 }
 
 TEST_F(Contract, CloseFromTheTitleBar) {
