@@ -60,4 +60,13 @@ TEST_F(FrameWithoutFont, GridKeepsItsColourInEveryFrame) {
     EXPECT_TRUE(third == first);
 }
 
+// A build that fails leaves no advances behind of a context whose glyphs
+// were made, which the text would otherwise be placed by.
+TEST_F(FrameWithoutFont, AFailedBuildLeavesNoAdvancesOfAnEarlierOne) {
+    glyphMetrics[static_cast<unsigned char>('A')].gmfCellIncX = 0.7f;
+    freeOutlineFont();
+    buildOutlineFont(testWindow->window);
+    EXPECT_EQ(glyphMetrics[static_cast<unsigned char>('A')].gmfCellIncX, 0.0f);
+}
+
 }  // namespace

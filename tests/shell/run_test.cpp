@@ -11,6 +11,7 @@
 
 #include "app/frame_contract.h"
 #include "app/requests.h"
+#include "app/run_file.h"
 #include "physics/ball_system.h"
 #include "scene/settings.h"
 #include "tests/shell/shell_test_support.h"
@@ -102,6 +103,13 @@ TEST_F(RunTest, RefusedStartStateNamesItsFieldAndChangesNothing) {
         }());
         EXPECT_EQ(sceneSettings.setupRadius, kDefaults.setupRadius);
     }
+}
+
+// The editor's largest radius is allowed, with a start height that allows it.
+TEST_F(RunTest, StartStateTakesTheLargestRadius) {
+    char message[160] = "";
+    EXPECT_EQ(setStartState("position=0,0,2&radius=2", message, sizeof message), 1) << message;
+    EXPECT_EQ(sceneSettings.setupRadius, 2.0f);
 }
 
 // The text the page's link carries: read back, it gives the same state bit
@@ -206,6 +214,68 @@ TEST_F(RunTest, ReplayStoppedByEscapeSaysSo) {
     EXPECT_EQ(scene.updateCalls, 0);
     EXPECT_NE(out.find("replay: 0 frames, "), std::string::npos) << out;
     EXPECT_NE(out.find("ended early, of 2 recorded frames"), std::string::npos) << out;
+}
+
+// The command line is split as Windows' start-up code splits it: a quote
+// after an even number of backslashes opens or closes a quoted part (half of
+// them kept), after an odd number it is a quote of the text; backslashes
+// before anything else stay as they are.
+TEST(RunOptions, CommandLineIsSplitAsWindowsSplitsIt) {
+    struct Case {
+        const char* line;
+        const char* start;
+        const char* record;
+    };
+    const Case cases[] = {
+        {R"(--start "a b" --record r)", "a b", "r"},
+        {R"(--record "C:\runs\\" --start x)", "x", R"(C:\runs\)"},
+        {R"(--start "a\\\"b")", R"(a\"b)", ""},
+        {R"(--start a\"b)", R"(a"b)", ""},
+        {R"(--start a\\b)", R"(a\\b)", ""},
+        {R"(--start=x -- --record y)", "x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        RunOptions options;
+        std::string message;
+        ASSERT_EQ(readRunOptions(c.line, options, message), 1) << message;
+        EXPECT_EQ(options.start, c.start);
+        EXPECT_EQ(options.record, c.record);
+    }
+}
+
+// A run file whose lines end in CR LF (saved by a Windows editor) reads as
+// the same run, and every field takes its largest value.
+TEST_F(RunTest, RunFileReadsWindowsLineEndsAndTheLargestValues) {
+    const std::string path = file("crlf.run");
+    write(path,
+          "orvanth-run 1\r\nanswer yes\r\nstart slow=2\r\nm 0200 4294967295 ffffffff\r\n"
+          "f 4294967295 ffffffffffffffff\r\nend 1 00000000000000cd\r\n");
+    RunRecord record;
+    std::string message;
+    ASSERT_EQ(readRunFile(path, record, message), 1) << message;
+    EXPECT_EQ(record.fullscreen, 1);
+    EXPECT_EQ(record.start, "slow=2");
+    ASSERT_EQ(record.items.size(), 2u);
+    EXPECT_EQ(record.items[0].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(record.items[0].wParam, 0xFFFFFFFFu);
+    EXPECT_EQ(record.items[0].lParam, 0xFFFFFFFFu);
+    EXPECT_EQ(record.items[1].delta, 0xFFFFFFFFu);
+    EXPECT_EQ(record.items[1].digest, ~std::uint64_t{0});
+    EXPECT_EQ(record.finalDigest, 0xcdu);
+}
+
+// A replayed message gets the program's own handling only: what the default
+// procedure makes of one (Alt+F4's close) a recording holds as messages of
+// its own. Alt+F4 replayed alone therefore closes nothing, and the second
+// window of the run still opens.
+TEST_F(RunTest, ReplayedMessagesGetNoDefaultHandling) {
+    const std::string path = file("alt-f4.run");
+    write(path,
+          "orvanth-run 1\nanswer no\nstart \nm 0104 115 20000001\nf 10 0000000000000000\nq\n"
+          "f 10 0000000000000000\nend 2 0000000000000000\n");
+    run("--replay " + path);
+    EXPECT_EQ(scene.framesPerWindow, (std::vector<int>{1, 1})) << out << err;
 }
 
 }  // namespace

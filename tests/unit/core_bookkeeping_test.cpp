@@ -79,8 +79,11 @@ TEST_F(CoreBookkeeping, DeletingTheCurrentContextLeavesNoneCurrent) {
     ASSERT_NE(context, nullptr);
     ASSERT_TRUE(wglMakeCurrent(dc, context));
     EXPECT_EQ(fake::currentContext(), context);
+    EXPECT_EQ(fake::liveGlContexts(), 1);
     EXPECT_TRUE(wglDeleteContext(context));
     EXPECT_EQ(fake::currentContext(), nullptr);
+    EXPECT_EQ(fake::liveGlContexts(), 0);
+    EXPECT_EQ(fake::liveDeviceContexts(), 1) << "the device context stays";
     EXPECT_FALSE(SwapBuffers(dc)) << "no context is current to swap";
     HGLRC next = wglCreateContext(dc);
     EXPECT_NE(next, context);
@@ -163,6 +166,31 @@ TEST_F(CoreBookkeeping, AMergedMoveCarriesTheLatestButtons) {
         EXPECT_EQ(taken[0].wParam, c.bits);
         EXPECT_EQ(taken[0].lParam, MAKELPARAM(7, 8));
     }
+}
+
+// A button pressed or let go outside the client area sends nothing there,
+// but the moves over it carry what is held.
+TEST_F(CoreBookkeeping, ButtonsOutsideTheClientAreaStillCountAsHeld) {
+    win32_core::WindowRecord* record = win32_core::windowFromHandle(first);
+    ASSERT_NE(record, nullptr);
+    for (const bool down : {true, false}) {
+        SCOPED_TRACE(down ? "pressed outside" : "let go outside");
+        takeAll(first);
+        win32_core::buttonInput(record, win32_core::kLeftButton, down, false, 50, 50, {});
+        win32_core::pointerInput(record, 3, 4, {});
+        const std::vector<MSG> taken = takeAll(first);
+        ASSERT_EQ(messagesOf(taken), std::vector<UINT>{WM_MOUSEMOVE});
+        EXPECT_EQ(taken[0].wParam, down ? static_cast<WPARAM>(MK_LBUTTON) : 0u);
+    }
+}
+
+// The newest window is the one made last of those still there.
+TEST_F(CoreBookkeeping, TheNewestWindowIsTheLastMade) {
+    EXPECT_EQ(win32_core::newestWindow(), win32_core::windowFromHandle(second));
+    HWND third = window();
+    EXPECT_EQ(win32_core::newestWindow(), win32_core::windowFromHandle(third));
+    DestroyWindow(third);
+    EXPECT_EQ(win32_core::newestWindow(), win32_core::windowFromHandle(second));
 }
 
 LRESULT CALLBACK answering(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

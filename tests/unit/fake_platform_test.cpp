@@ -69,7 +69,8 @@ TEST_F(FakeControls, TickCountsComeFromTheScriptThenStay) {
     fake::advanceTickCount(16);
     fake::advanceTickCount(17);
     EXPECT_EQ(GetTickCount(), 1033u);
-    fake::queueTickCounts({5, 9});
+    fake::queueTickCounts({5});
+    fake::queueTickCounts({9});  // after what is queued already
     EXPECT_EQ(GetTickCount(), 5u);
     EXPECT_EQ(GetTickCount(), 9u);
     EXPECT_EQ(GetTickCount(), 9u) << "the last answer stays once the script is used up";
@@ -117,6 +118,7 @@ TEST_F(FakeControls, BoxesAnswerFromTheScriptThenWithTheDefaultButton) {
     };
     fake::queueMessageBoxAnswer(IDNO);
     fake::queueMessageBoxAnswer(IDCANCEL);
+    fake::clearCalls();  // forgets the log, not the script
     EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_YESNO), IDNO);
     EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_YESNO), IDCANCEL);
     for (const Case& c : unscripted) {
@@ -152,25 +154,33 @@ TEST_F(FakeControls, QueuedInputAndTheScriptedDefaultAnswer) {
     EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
     EXPECT_EQ(msg.lParam, 0x1E0001);
     EXPECT_EQ(DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 1);
+    EXPECT_EQ(fake::sendMessage(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 1) << "the procedure's answer";
     fake::setDefaultWindowProcResult(0);
     EXPECT_EQ(DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
 }
 
-// A wait whose action queues a single message returns.
+// A wait whose action leaves a single message returns, whether the message
+// waits for the window or for the thread.
 TEST_F(FakeControls, TheWaitActionEndsAWaitWithOneMessage) {
     HWND hwnd = makeWindow();
     ASSERT_NE(hwnd, nullptr);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    for (const bool toThread : {false, true}) {
+        SCOPED_TRACE(toThread ? "posted to the thread" : "queued for the window");
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        int waits = 0;
+        fake::setWaitMessageAction([&] {
+            ++waits;
+            if (toThread)
+                PostMessageA(nullptr, WM_USER, 0, 0);
+            else
+                fake::queueMessage(hwnd, WM_KEYDOWN, 'B', 0);
+        });
+        EXPECT_TRUE(WaitMessage());
+        EXPECT_EQ(waits, 1);
+        EXPECT_EQ(fake::queuedMessageCount(toThread ? nullptr : hwnd), 1u);
     }
-    int waits = 0;
-    fake::setWaitMessageAction([&] {
-        ++waits;
-        fake::queueMessage(hwnd, WM_KEYDOWN, 'B', 0);
-    });
-    EXPECT_TRUE(WaitMessage());
-    EXPECT_EQ(waits, 1);
-    EXPECT_EQ(fake::queuedMessageCount(hwnd), 1u);
 }
 
 }  // namespace

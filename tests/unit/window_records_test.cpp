@@ -76,4 +76,24 @@ TEST(WindowFrame, LargestTrackingSizeIsTheScreenAndTwoFramesAndFourPixels) {
     EXPECT_EQ(other.height, 1044);
 }
 
+// The word macros as Win32 defines them: each half is all sixteen bits,
+// whatever the other half holds (a point left of or above a window has
+// coordinates of 0xFFFF and less).
+TEST(WordMacros, SplitAndJoinBothHalvesWhole) {
+    EXPECT_EQ(LOWORD(0xFFFF0000u), 0u);
+    EXPECT_EQ(HIWORD(0xFFFF0000u), 0xFFFFu);
+    EXPECT_EQ(LOWORD(0x8001FFFFu), 0xFFFFu);
+    EXPECT_EQ(HIWORD(0x8001FFFFu), 0x8001u);
+    EXPECT_EQ(MAKELPARAM(-1, 2), static_cast<LPARAM>(0x0002FFFFu));
+    EXPECT_EQ(MAKELPARAM(3, -1), static_cast<LPARAM>(0xFFFF0003u));
+}
+
+// The key bits of the mouse messages keep Win32's values: a run file holds
+// them as numbers, whichever build wrote it.
+TEST(WordMacros, MouseKeyBitsAreWin32s) {
+    const unsigned bits[] = {MK_LBUTTON, MK_RBUTTON, MK_SHIFT, MK_CONTROL, MK_MBUTTON};
+    const unsigned win32[] = {0x0001, 0x0002, 0x0004, 0x0008, 0x0010};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(bits[i], win32[i]) << i;
+}
+
 }  // namespace

@@ -210,6 +210,20 @@ TEST_F(Contract, PeekMessageFilterBoundsAreInclusive) {
     EXPECT_FALSE(PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE));
 }
 
+// The removal flag is a bit: PM_NOYIELD beside it changes nothing.
+TEST_F(Contract, PeekMessageReadsTheRemovalFlagAsABit) {
+    constexpr UINT kNoYield = 0x0002;  // PM_NOYIELD
+    HWND hwnd = create(WS_POPUP, 0, 0, 50, 50);
+    ASSERT_NE(hwnd, nullptr);
+    pump(50);
+    PostMessageA(hwnd, WM_USER + 1, 1, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, WM_USER, WM_USER + 9, PM_NOREMOVE | kNoYield));
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, WM_USER, WM_USER + 9, PM_REMOVE | kNoYield));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(1));
+    EXPECT_FALSE(PeekMessageA(&msg, hwnd, WM_USER, WM_USER + 9, PM_REMOVE)) << "already taken";
+}
+
 TEST_F(Contract, AFullQueueRefusesPostsAndKeepsWhatItHolds) {
     HWND hwnd = create(WS_POPUP, 0, 0, 50, 50);
     ASSERT_NE(hwnd, nullptr);
@@ -245,6 +259,17 @@ TEST_F(Contract, DefaultHandlingOfCloseDestroysTheWindow) {
     EXPECT_TRUE(okSequence(received, {msg(WM_CLOSE), msg(WM_DESTROY)}, {WM_CLOSE, WM_DESTROY}));
     forget(hwnd);
     EXPECT_FALSE(DestroyWindow(hwnd)) << "the window is gone";
+
+    // The low four bits of a system command are the system's own: SC_CLOSE
+    // with them still closes.
+    HWND other = create(WS_POPUP, 0, 0, 50, 50);
+    ASSERT_NE(other, nullptr);
+    pump(50);
+    received.clear();
+    PostMessageA(other, WM_SYSCOMMAND, SC_CLOSE | 0x2, 0);
+    pump(50);
+    EXPECT_TRUE(okSequence(received, {msg(WM_CLOSE), msg(WM_DESTROY)}, {WM_CLOSE, WM_DESTROY}));
+    forget(other);
 }
 
 TEST_F(Contract, CloseFromTheTitleBar) {
