@@ -13,9 +13,10 @@
 
 namespace {
 
-// The editor's bounds, compared in double as the editor compares them.
-constexpr double kMinimumRadius = 0.01;
-constexpr double kMaximumRadius = 2.0;
+// The editor's bounds as the floats it can reach: its smallest radius is the
+// float 0.01, which lies just below the number 0.01 and must be allowed.
+constexpr float kMinimumRadius = 0.01f;
+constexpr float kMaximumRadius = 2.0f;
 
 struct Given {
     bool position = false, velocity = false, radius = false, material = false, slow = false;
@@ -98,9 +99,8 @@ int setStartState(const char* text, char* message, std::size_t size) {
                 return refuse(message, size, "velocity: three numbers X,Y,Z are allowed");
             given.velocity = true;
         } else if (name == "radius") {
-            if (!readFloat(value, s.setupRadius) ||
-                static_cast<double>(s.setupRadius) < kMinimumRadius ||
-                static_cast<double>(s.setupRadius) > kMaximumRadius)
+            if (!readFloat(value, s.setupRadius) || s.setupRadius < kMinimumRadius ||
+                s.setupRadius > kMaximumRadius)
                 return refuse(message, size, "radius: a number from 0.01 to 2 is allowed");
             given.radius = true;
         } else if (name == "material") {

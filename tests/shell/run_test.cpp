@@ -105,11 +105,19 @@ TEST_F(RunTest, RefusedStartStateNamesItsFieldAndChangesNothing) {
     }
 }
 
-// The editor's largest radius is allowed, with a start height that allows it.
-TEST_F(RunTest, StartStateTakesTheLargestRadius) {
-    char message[160] = "";
-    EXPECT_EQ(setStartState("position=0,0,2&radius=2", message, sizeof message), 1) << message;
-    EXPECT_EQ(sceneSettings.setupRadius, 2.0f);
+// The editor's largest and smallest radii are allowed, with a start height
+// that allows them; the smallest is the float 0.01, just below the number.
+TEST_F(RunTest, StartStateTakesTheEditorsBoundRadii) {
+    const struct {
+        const char* text;
+        float radius;
+    } cases[] = {{"position=0,0,2&radius=2", 2.0f}, {"radius=0.01", 0.01f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        char message[160] = "";
+        EXPECT_EQ(setStartState(c.text, message, sizeof message), 1) << message;
+        EXPECT_EQ(sceneSettings.setupRadius, c.radius);
+    }
 }
 
 // The text the page's link carries: read back, it gives the same state bit
