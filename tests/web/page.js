@@ -13,51 +13,11 @@ const fs = require('fs');
 const path = require('path');
 
 const ROOT = path.resolve(__dirname, '..', '..');
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// A key as a hand presses it: down until the program's frames have seen it
-// (it looks at its keys once a frame; two, for one may have been under way),
-// however long a busy machine takes for them, or for a moment where there
-// are no frames to see it (the start-up question, the program ended).
-async function press(page, key) {
-  await page.keyboard.down(key);
-  await sleep(100);
-  await seenByFrames(page);
-  await page.keyboard.up(key);
-}
-async function seenByFrames(page) {
-  const count = () => page.evaluate(() => (window.Module && Module.orvanthFrames &&
-      !document.querySelector('dialog.orvanth-message-box[open]') &&
-      !document.getElementById('orvanth-ended') ? Module.orvanthFrames.count : null));
-  const from = await count();
-  if (from === null) return;
-  await page.waitForFunction((from) => !Module.orvanthFrames || Module.orvanthFrames.count >= from + 2 ||
-      document.querySelector('dialog.orvanth-message-box[open]') || document.getElementById('orvanth-ended'),
-  {timeout: 30000}, from);
-}
+const {Failure, check, openPage, press, runCases, seenByFrames, sleep} = require('./page_cases');
 const [URL_, PAGE_DIR, SHOTS] = process.argv.slice(2);
 
-class Failure extends Error {}
-function check(ok, what) { if (!ok) throw new Failure(what); }
-
-// A browser with the page, the start-up question answered; `viewport` as
-// puppeteer takes it (a phone adds isMobile and hasTouch).
-async function open(viewport, {url = URL_, answer = 'n'} = {}) {
-  // Here, so that --list needs no puppeteer.
-  const {launch} = require('./chromium');
-  const browser = await launch({width: Math.max(viewport.width, 500), height: viewport.height});
-  const page = (await browser.pages())[0];
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.setViewport(viewport);
-  await page.goto(url);
-  await page.waitForSelector('dialog.orvanth-message-box[open]', {timeout: 30000});
-  if (answer) {
-    await press(page, answer);
-    await page.waitForFunction(() => Module.orvanthFrames && Module.orvanthFrames.count > 2,
-                               {timeout: 30000});
-  }
-  return {browser, page, errors};
-}
+// The page at URL_ or another address.
+const open = (viewport, {url = URL_, answer = 'n'} = {}) => openPage(url, viewport, {answer});
 
 // Waits until the program has drawn `n` more frames, so that what was sent
 // before has been seen by one.
@@ -597,21 +557,7 @@ async function main() {
     return 2;
   }
   fs.mkdirSync(SHOTS, {recursive: true});
-  let passed = 0;
-  let failed = 0;
-  for (const [id, name, run] of CASES) {
-    if (only && id !== only) continue;
-    try {
-      await run();
-      passed++;
-      console.log('ok     ' + name);
-    } catch (error) {
-      failed++;
-      console.log(`FAILED page: ${name}: ${error instanceof Failure ? error.message : error.stack}`);
-    }
-  }
-  console.log(`${passed} passed, ${failed} failed`);
-  return failed ? 1 : 0;
+  return runCases('page', CASES.filter(([id]) => !only || id === only).map(([, name, run]) => [name, run]));
 }
 
 main().then((status) => process.exit(status));

@@ -10,29 +10,12 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const {launch} = require('./chromium');
+const {Failure, check, openPage, press, runCases, sleep} = require('./page_cases');
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const press = (page, key) => page.keyboard.press(key, {delay: 100});
 const [URL_, PAGE_DIR, SHOTS] = process.argv.slice(2);
 const PHONE = {width: 393, height: 851, isMobile: true, hasTouch: true};
 
-class Failure extends Error {}
-function check(ok, what) { if (!ok) throw new Failure(what); }
-
-async function open(viewport, {extraArgs = [], answer = 'n'} = {}) {
-  const browser = await launch({width: Math.max(viewport.width, 500), height: viewport.height, extraArgs});
-  const page = (await browser.pages())[0];
-  await page.setViewport(viewport);
-  await page.goto(URL_);
-  await page.waitForSelector('dialog.orvanth-message-box[open]', {timeout: 30000});
-  if (answer) {
-    await press(page, answer);
-    await page.waitForFunction(() => Module.orvanthFrames && Module.orvanthFrames.count > 2,
-                               {timeout: 30000});
-  }
-  return {browser, page};
-}
+const open = (viewport, options) => openPage(URL_, viewport, options);
 
 async function frames(page, n = 3) {
   const start = await page.evaluate(() => Module.orvanthFrames.count);
@@ -358,21 +341,7 @@ const CASES = [
 async function main() {
   fs.mkdirSync(SHOTS, {recursive: true});
   const only = process.env.ORVANTH_PAGE_CASE;
-  let passed = 0;
-  let failed = 0;
-  for (const [name, run] of CASES) {
-    if (only && !name.includes(only)) continue;
-    try {
-      await run();
-      passed++;
-      console.log('ok     ' + name);
-    } catch (error) {
-      failed++;
-      console.log(`FAILED page access: ${name}: ${error instanceof Failure ? error.message : error.stack}`);
-    }
-  }
-  console.log(`${passed} passed, ${failed} failed`);
-  return failed ? 1 : 0;
+  return runCases('page access', CASES, (name) => !only || name.includes(only));
 }
 
 main().then((status) => process.exit(status));

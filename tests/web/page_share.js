@@ -10,6 +10,7 @@
 const fs = require('fs');
 const path = require('path');
 const {launch} = require('./chromium');
+const {check, runCases} = require('./page_cases');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const press = (page, key) => page.keyboard.press(key, {delay: 100});
@@ -19,8 +20,6 @@ const RUN = fs.readFileSync(path.join(ROOT, 'tests/e2e/runs/editor_drag.run'), '
 const RUN_LINE = 'replay: 353 frames, state 2a04d2daba8ee80d, same as recorded';
 const BLEI = 'position=-10,0,3&velocity=2,0,8&radius=0.5&material=Blei&slow=4';
 
-class Failure extends Error {}
-function check(ok, what) { if (!ok) throw new Failure(what); }
 
 // A browser whose server holds, besides the page, the runs of `runs` (name:
 // text), as files beside the page.
@@ -296,21 +295,7 @@ const CASES = [
 async function main() {
   fs.mkdirSync(OUT, {recursive: true});
   const only = process.env.ORVANTH_PAGE_CASE;
-  let passed = 0;
-  let failed = 0;
-  for (const [name, run] of CASES) {
-    if (only && !name.includes(only)) continue;
-    try {
-      await run();
-      passed++;
-      console.log('ok     ' + name);
-    } catch (error) {
-      failed++;
-      console.log(`FAILED page share: ${name}: ${error instanceof Failure ? error.message : error.stack}`);
-    }
-  }
-  console.log(`${passed} passed, ${failed} failed`);
-  return failed ? 1 : 0;
+  return runCases('page share', CASES, (name) => !only || name.includes(only));
 }
 
 main().then((status) => process.exit(status));
