@@ -183,6 +183,14 @@ struct PendingDraw {
     float values[52];  // the shader's uValues
 };
 
+// A batch gathered into a string, whose indices are renumbered only if the
+// string needs them (it is not triangles alone).
+struct GatheredBatch {
+    const DisplayList* list;
+    const Batch* batch;
+    std::uint32_t base;  // where its vertices start in the string's
+};
+
 // A string of glCallLists gathered into one batch: the polygons of all its
 // lists, moved as running them would move each, drawn with one call. What
 // running the string leaves behind (the matrix times `advance`, the current
@@ -251,6 +259,7 @@ struct Renderer {
     std::vector<Vertex> scratchVertices;
     std::vector<std::uint16_t> scratchFill;
     std::vector<std::uint16_t> scratchEdges;
+    std::vector<GatheredBatch> scratchBatches;
 };
 
 // The fixed-function state of one context.

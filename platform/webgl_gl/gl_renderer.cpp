@@ -628,9 +628,12 @@ bool placeString(FixedState& gl, PlayedString& string, const std::vector<Vertex>
         return true;
     }
     beginStage(r, place);
+    const std::size_t start = r.staging.size();
+    r.staging.resize(start + count * sizeof triangles[0].position);
+    std::uint8_t* to = r.staging.data() + start;
     for (const Vertex& v : triangles) {
-        const std::uint8_t* from = reinterpret_cast<const std::uint8_t*>(v.position);
-        r.staging.insert(r.staging.end(), from, from + sizeof v.position);
+        std::memcpy(to, v.position, sizeof v.position);
+        to += sizeof v.position;
     }
     return true;
 }
