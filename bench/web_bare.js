@@ -47,9 +47,11 @@ gl.linkProgram(program);
 gl.useProgram(program);
 const where = (name) => gl.getUniformLocation(program, name);
 
-// Lines: a floor grid of that many vertices; triangles: small ones in ten
-// rows at the top right, inside the picture as the text display's glyphs
-// are; points: one each. Position and normal, 6 floats a vertex.
+// Lines: a floor grid of that many vertices; triangles: small ones side by
+// side in ten lines at the top right, inside the picture as the text
+// display's glyphs are and covering about as many pixels (some 9000: each
+// about 0.7 pixels, as a glyph's tessellation is slivers); points: one each.
+// Position and normal, 6 floats a vertex.
 const data = [];
 const put = (x, y, z, nx, ny, nz) => data.push(x, y, z, nx, ny, nz);
 for (let i = 0; i < counts.lines; i += 2) {
@@ -58,11 +60,15 @@ for (let i = 0; i < counts.lines; i += 2) {
   else { put(20, t, 0, 0, 0, 1); put(-20, t, 0, 0, 0, 1); }
 }
 const triangles = counts.triangles - counts.triangles % 3;
-// The picture reaches y = 12.8 and x = 17.1 at z = -31 (eye space).
-const perRow = Math.ceil(triangles / 3 / 10);
+// At z = -31 (eye space) the picture reaches y = 12.8 and x = 17.1, and a
+// unit is 30 pixels: a line is 8 rows of triangles 1.2 pixels a side, 1.5
+// pixels apart.
+const perLine = Math.ceil(triangles / 3 / 10);
+const columns = Math.ceil(perLine / 8);
 for (let i = 0; i < triangles; i += 3) {
-  const t = i / 3, x = 6 + (t % perRow) / perRow * 10.5, y = 12.2 - Math.floor(t / perRow) * 0.6, z = -1;
-  put(x, y, z, 0, 0, 1); put(x + 0.12, y, z, 0, 0, 1); put(x, y + 0.2, z, 0, 0, 1);
+  const t = i / 3, k = t % perLine, line = Math.floor(t / perLine);
+  const x = 7.5 + (k % columns) * 0.05, y = 12.3 - line * 0.55 - Math.floor(k / columns) * 0.05, z = -1;
+  put(x, y, z, 0, 0, 1); put(x + 0.04, y, z, 0, 0, 1); put(x, y + 0.04, z, 0, 0, 1);
 }
 for (let i = 0; i < Math.max(counts.points, 1); ++i) put(0, 0, 0.1, 0, 0, 1);
 const buffer = gl.createBuffer();
