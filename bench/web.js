@@ -7,7 +7,7 @@
 // their goals and judges nothing.
 //
 //   node bench/web.js [--rounds N] [PAGE_DIR]
-//        (default 3 rounds, build-web/page; scripts/test --web or cmake
+//        (default 5 rounds, build-web/page; scripts/test --web or cmake
 //        --preset web builds it)
 //
 // The program and the bare page take turns, N rounds of 5 s each, the one
@@ -125,7 +125,7 @@ const median = (values) => {
 };
 
 function options(argv) {
-  const o = {rounds: 3, dir: path.join(ROOT, 'build-web', 'page')};
+  const o = {rounds: 5, dir: path.join(ROOT, 'build-web', 'page')};
   for (let i = 0; i < argv.length; ++i) {
     if (argv[i] === '--rounds') o.rounds = Number(argv[++i]);
     else o.dir = argv[i];
