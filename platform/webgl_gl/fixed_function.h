@@ -225,17 +225,27 @@ struct UniformCache {
     float values[64];
 };
 
-struct Renderer {
-    bool ready;
+// A vertex program made for one kind of draw, lit or not and points or not:
+// where the browser runs shaders on the CPU, a program that leaves out what
+// its draws never do costs much less per vertex than one that branches.
+struct VertexProgram {
     GLuint program;
-    GLint attribPosition;
-    GLint attribNormal;
-    GLint attribColour;
     GLint uniformModelView;
     GLint uniformProjection;
     GLint uniformNormalMatrix;
     GLint uniformValues;  // vec4 array: the lighting and point state
     UniformCache cache;
+};
+
+constexpr int kVertexPrograms = 4;  // lighting (2) times points (1)
+
+struct Renderer {
+    bool ready;
+    VertexProgram programs[kVertexPrograms];
+    int usedProgram;  // the one in use, -1: none yet
+    GLint attribPosition;
+    GLint attribNormal;
+    GLint attribColour;
     GLuint boundVertexBuffer;
     std::uint32_t boundVertexOffset;
     bool boundCompact;
