@@ -3,18 +3,24 @@
 // once, one small upload a frame (the moving line), and the fewest draws
 // (lines, triangles, points). bench/web.js runs it beside the program and
 // gives it the program's own counts of vertices a frame, so that both draw
-// as much. A benchmark's page, not a test.
+// as much, and the place and size the program's canvas is shown at, so that
+// the browser composites as many pixels for both. A benchmark's page, not a
+// test.
 'use strict';
 
 // The page's text, made to draw `counts` = {lines, triangles, points}
-// vertices a frame on a 1024 x 768 canvas, lit per vertex as the program's
-// shader lights them. Frames are counted in window.bareFrames.
-function barePage(counts) {
+// vertices a frame on a 1024 x 768 canvas with the program's context
+// attributes, lit per vertex as the program's shader lights them, the
+// canvas shown at `shown` = {x, y, width, height} (CSS px; its own size at
+// the top left without). Frames are counted in window.bareFrames.
+function barePage(counts, shown = {x: 0, y: 0, width: 1024, height: 768}) {
   return `<!doctype html><html><body style="margin:0;background:#000">
-<canvas id="c" width="1024" height="768"></canvas>
+<canvas id="c" width="1024" height="768" style="position:absolute;left:${shown.x}px;top:${shown.y}px;width:${shown.width}px;height:${shown.height}px"></canvas>
 <script>
 const counts = ${JSON.stringify(counts)};
-const gl = document.getElementById('c').getContext('webgl', {antialias: false});
+// As the program asks for its context (platform/web/gl_context.cpp).
+const gl = document.getElementById('c').getContext('webgl', {alpha: false, depth: true, stencil: false,
+    antialias: false, preserveDrawingBuffer: false, failIfMajorPerformanceCaveat: false});
 const vs = \`attribute vec3 aPosition; attribute vec3 aNormal;
 uniform mat4 uModelView; uniform mat4 uProjection; uniform vec4 uLight;
 varying vec4 vColour;
@@ -41,9 +47,11 @@ gl.linkProgram(program);
 gl.useProgram(program);
 const where = (name) => gl.getUniformLocation(program, name);
 
-// Lines: a floor grid of that many vertices; triangles: small ones in the
-// top right (the text display's glyphs) and the rest a ball; points: one
-// each. Position and normal, 6 floats a vertex.
+// Lines: a floor grid of that many vertices; triangles: small ones side by
+// side in ten lines at the top right, inside the picture as the text
+// display's glyphs are and covering about as many pixels (some 9000: each
+// about 0.7 pixels, as a glyph's tessellation is slivers); points: one each.
+// Position and normal, 6 floats a vertex.
 const data = [];
 const put = (x, y, z, nx, ny, nz) => data.push(x, y, z, nx, ny, nz);
 for (let i = 0; i < counts.lines; i += 2) {
@@ -52,9 +60,15 @@ for (let i = 0; i < counts.lines; i += 2) {
   else { put(20, t, 0, 0, 0, 1); put(-20, t, 0, 0, 0, 1); }
 }
 const triangles = counts.triangles - counts.triangles % 3;
+// At z = -31 (eye space) the picture reaches y = 12.8 and x = 17.1, and a
+// unit is 30 pixels: a line is 8 rows of triangles 1.2 pixels a side, 1.5
+// pixels apart.
+const perLine = Math.ceil(triangles / 3 / 10);
+const columns = Math.ceil(perLine / 8);
 for (let i = 0; i < triangles; i += 3) {
-  const x = 8 + (i % 600) / 60, y = 10 + Math.floor(i / 600) % 7, z = -1;
-  put(x, y, z, 0, 0, 1); put(x + 0.12, y, z, 0, 0, 1); put(x, y + 0.2, z, 0, 0, 1);
+  const t = i / 3, k = t % perLine, line = Math.floor(t / perLine);
+  const x = 7.5 + (k % columns) * 0.05, y = 12.3 - line * 0.55 - Math.floor(k / columns) * 0.05, z = -1;
+  put(x, y, z, 0, 0, 1); put(x + 0.04, y, z, 0, 0, 1); put(x, y + 0.04, z, 0, 0, 1);
 }
 for (let i = 0; i < Math.max(counts.points, 1); ++i) put(0, 0, 0.1, 0, 0, 1);
 const buffer = gl.createBuffer();

@@ -183,6 +183,14 @@ struct PendingDraw {
     float values[52];  // the shader's uValues
 };
 
+// A batch gathered into a string, whose indices are renumbered only if the
+// string needs them (it is not triangles alone).
+struct GatheredBatch {
+    const DisplayList* list;
+    const Batch* batch;
+    std::uint32_t base;  // where its vertices start in the string's
+};
+
 // A string of glCallLists gathered into one batch: the polygons of all its
 // lists, moved as running them would move each, drawn with one call. What
 // running the string leaves behind (the matrix times `advance`, the current
@@ -217,17 +225,27 @@ struct UniformCache {
     float values[64];
 };
 
-struct Renderer {
-    bool ready;
+// A vertex program made for one kind of draw, lit or not and points or not:
+// where the browser runs shaders on the CPU, a program that leaves out what
+// its draws never do costs much less per vertex than one that branches.
+struct VertexProgram {
     GLuint program;
-    GLint attribPosition;
-    GLint attribNormal;
-    GLint attribColour;
     GLint uniformModelView;
     GLint uniformProjection;
     GLint uniformNormalMatrix;
     GLint uniformValues;  // vec4 array: the lighting and point state
     UniformCache cache;
+};
+
+constexpr int kVertexPrograms = 4;  // lighting (2) times points (1)
+
+struct Renderer {
+    bool ready;
+    VertexProgram programs[kVertexPrograms];
+    int usedProgram;  // the one in use, -1: none yet
+    GLint attribPosition;
+    GLint attribNormal;
+    GLint attribColour;
     GLuint boundVertexBuffer;
     std::uint32_t boundVertexOffset;
     bool boundCompact;
@@ -251,6 +269,7 @@ struct Renderer {
     std::vector<Vertex> scratchVertices;
     std::vector<std::uint16_t> scratchFill;
     std::vector<std::uint16_t> scratchEdges;
+    std::vector<GatheredBatch> scratchBatches;
 };
 
 // The fixed-function state of one context.

@@ -101,9 +101,13 @@ constexpr std::size_t kMaxStrings = 48;
 struct Gathering {
     PlayedString& string;
     std::vector<Vertex>& vertices;
-    std::vector<std::uint16_t>& fill;
-    std::vector<std::uint16_t>& edges;
+    std::vector<GatheredBatch>& batches;
     bool onlyTriangles;  // every batch GL_TRIANGLES: the fill is the vertices in order
+    // The normal matrix of the advance last used, kept while the advance
+    // only moves (a string's lists advance by translations).
+    float linear[9];
+    float normals[9];
+    bool haveNormals;
 };
 
 bool affine(const Matrix& m) {
@@ -122,6 +126,17 @@ void turn(const float n[9], const float in[3], float out[3]) {
     }
 }
 
+const float* normalsOf(Gathering& g) {
+    const Matrix& a = g.string.advance;
+    const float linear[9] = {a.m[0], a.m[1], a.m[2], a.m[4], a.m[5], a.m[6], a.m[8], a.m[9], a.m[10]};
+    if (!g.haveNormals || std::memcmp(linear, g.linear, sizeof linear) != 0) {
+        std::memcpy(g.linear, linear, sizeof linear);
+        normalMatrix(a, g.normals);
+        g.haveNormals = true;
+    }
+    return g.normals;
+}
+
 bool gatherBatch(Gathering& g, const DisplayList& list, const Batch& batch) {
     PlayedString& string = g.string;
     if (!isPolygon(batch.mode) || batch.ownColours) return false;
@@ -133,27 +148,44 @@ bool gatherBatch(Gathering& g, const DisplayList& list, const Batch& batch) {
     const std::uint32_t count = triangles ? batch.vertexCount / 3 * 3 : batch.vertexCount;
     g.onlyTriangles = g.onlyTriangles && triangles;
     if (vertices.size() + count > 0xFFFF) return false;
-    float normals[9];
-    normalMatrix(string.advance, normals);
+    const float* normals = normalsOf(g);
     const std::uint32_t base = static_cast<std::uint32_t>(vertices.size());
+    vertices.resize(base + count);
+    const Vertex* from = list.vertices.data() + batch.firstVertex;
+    Vertex* to = vertices.data() + base;
+    float shared[3];
+    if (!batch.ownNormals) turn(normals, string.normal, shared);
     for (std::uint32_t i = 0; i < count; ++i) {
-        Vertex v = list.vertices[batch.firstVertex + i];
-        const float position[3] = {v.position[0], v.position[1], v.position[2]};
-        transform(string.advance, position, v.position);
-        const float* normal = batch.ownNormals ? v.normal : string.normal;
-        const float given[3] = {normal[0], normal[1], normal[2]};
-        turn(normals, given, v.normal);
-        vertices.push_back(v);
-    }
-    const auto renumber = [&](std::uint32_t first, std::uint32_t count,
-                              std::vector<std::uint16_t>& to) {
-        for (std::uint32_t i = first; i < first + count; ++i) {
-            to.push_back(static_cast<std::uint16_t>(list.indices[i] - batch.firstVertex + base));
+        transform(string.advance, from[i].position, to[i].position);
+        if (batch.ownNormals) {
+            turn(normals, from[i].normal, to[i].normal);
+        } else {
+            std::memcpy(to[i].normal, shared, sizeof shared);
         }
-    };
-    renumber(batch.firstFill, batch.fillCount, g.fill);
-    renumber(batch.firstEdge, batch.edgeCount, g.edges);
+        std::memcpy(to[i].colour, from[i].colour, sizeof to[i].colour);
+    }
+    g.batches.push_back({&list, &batch, base});
     return true;
+}
+
+// The fill and edge indices of the gathered batches, renumbered for the
+// string's vertices.
+void renumberBatches(const std::vector<GatheredBatch>& batches, std::vector<std::uint16_t>& fill,
+                     std::vector<std::uint16_t>& edges) {
+    fill.clear();
+    edges.clear();
+    for (const GatheredBatch& gathered : batches) {
+        const std::vector<std::uint16_t>& indices = gathered.list->indices;
+        const Batch& batch = *gathered.batch;
+        const auto renumber = [&](std::uint32_t first, std::uint32_t count,
+                                  std::vector<std::uint16_t>& to) {
+            for (std::uint32_t i = first; i < first + count; ++i) {
+                to.push_back(static_cast<std::uint16_t>(indices[i] - batch.firstVertex + gathered.base));
+            }
+        };
+        renumber(batch.firstFill, batch.fillCount, fill);
+        renumber(batch.firstEdge, batch.edgeCount, edges);
+    }
 }
 
 bool gatherList(FixedState& gl, Gathering& g, GLuint name, int depth) {
@@ -192,9 +224,8 @@ void gatherString(FixedState& gl, PlayedString& string) {
     string.place.arena = -1;
     Renderer& r = gl.renderer;
     r.scratchVertices.clear();
-    r.scratchFill.clear();
-    r.scratchEdges.clear();
-    Gathering g{string, r.scratchVertices, r.scratchFill, r.scratchEdges, true};
+    r.scratchBatches.clear();
+    Gathering g{string, r.scratchVertices, r.scratchBatches, true, {}, {}, false};
     string.playable = true;
     for (GLuint name : string.names) {
         if (!gatherList(gl, g, name, 0)) {
@@ -205,19 +236,22 @@ void gatherString(FixedState& gl, PlayedString& string) {
     if (!string.playable || g.vertices.empty()) return;
     // Triangles go with the frame's other changed vertices, in one upload.
     if (g.onlyTriangles && placeString(gl, string, g.vertices)) return;
+    std::vector<std::uint16_t>& fill = r.scratchFill;
+    std::vector<std::uint16_t>& edges = r.scratchEdges;
+    renumberBatches(g.batches, fill, edges);
     DisplayList& merged = string.merged;
     Batch batch = {};
     batch.mode = GL_TRIANGLES;
     batch.vertexCount = static_cast<std::uint32_t>(g.vertices.size());
-    batch.fillCount = static_cast<std::uint32_t>(g.fill.size());
+    batch.fillCount = static_cast<std::uint32_t>(fill.size());
     batch.firstEdge = batch.fillCount;
-    batch.edgeCount = static_cast<std::uint32_t>(g.edges.size());
+    batch.edgeCount = static_cast<std::uint32_t>(edges.size());
     batch.ownNormals = true;
     batch.ownColours = false;
     merged.batches.push_back(batch);
     merged.vertices = g.vertices;
-    merged.indices = g.fill;
-    merged.indices.insert(merged.indices.end(), g.edges.begin(), g.edges.end());
+    merged.indices = fill;
+    merged.indices.insert(merged.indices.end(), edges.begin(), edges.end());
     uploadList(gl, merged);
 }
 

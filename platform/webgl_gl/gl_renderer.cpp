@@ -1,6 +1,6 @@
-// The GL subset's WebGL side: one program that does the fixed-function
-// vertex work (transform, lighting, point size), the buffers, and the draw
-// of one batch with the state of the moment.
+// The GL subset's WebGL side: the programs that do the fixed-function
+// vertex work (transform, lighting, point size), one for each kind of draw,
+// the buffers, and the draw of one batch with the state of the moment.
 //
 // [X] per-vertex lighting as GL 1.1 defines it: emission, the material's
 //     ambient times the model's, and the light's ambient, diffuse and
@@ -51,6 +51,9 @@ attribute vec4 aColour;
 uniform mat4 uModelView;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
+// Made as one program per kind of draw: LIGHTING and POINTS are defined as
+// 0 or 1 before this text, as the draw's state has lighting on and draws
+// points (uValues[0].x and uValues[6].z).
 // 0: lighting, colour material (0 off, 1 both, 2 ambient, 3 diffuse),
 //    normalize, light on; 1: model ambient; 2-5: material ambient, diffuse,
 //    specular, emission; 6: shininess, point size, drawing points; 7-10:
@@ -63,7 +66,8 @@ void main() {
     gl_Position = uProjection * eye;
     float size = max(floor(uValues[6].y + 0.5), 1.0);
     gl_PointSize = size;
-    if (uValues[6].z != 0.0 && gl_Position.w > 0.0) {
+#if POINTS
+    if (gl_Position.w > 0.0) {
         // WebGL centres a point's square on its window position; GL 1.1
         // puts an odd-sized point's square around the centre of the pixel
         // the position falls in, an even-sized one's on the nearest pixel
@@ -74,10 +78,10 @@ void main() {
         vec2 centre = mod(size, 2.0) == 1.0 ? floor(window) + 0.5 : floor(window + 0.5);
         gl_Position.xy = (centre - (uValues[12].xy + halfSize)) / halfSize * gl_Position.w;
     }
-    if (uValues[0].x == 0.0) {
-        vColour = aColour;
-        return;
-    }
+#endif
+#if !LIGHTING
+    vColour = aColour;
+#else
     float tracking = uValues[0].y;
     vec4 ambient = (tracking == 1.0 || tracking == 2.0) ? aColour : uValues[2];
     vec4 diffuse = (tracking == 1.0 || tracking == 3.0) ? aColour : uValues[3];
@@ -110,6 +114,7 @@ void main() {
         c += attenuation * lit;
     }
     vColour = vec4(clamp(c, 0.0, 1.0), diffuse.a);
+#endif
 }
 )";
 
@@ -121,9 +126,10 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* source) {
+GLuint compile(GLenum type, const char* prefix, const char* source) {
     const GLuint shader = emscripten_glCreateShader(type);
-    emscripten_glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {prefix, source};
+    emscripten_glShaderSource(shader, 2, parts, nullptr);
     emscripten_glCompileShader(shader);
     GLint ok = 0;
     emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -210,23 +216,34 @@ void fillValues(const FixedState& gl, bool points, float* values) {
     }
 }
 
+// The program for the draw's kind, in use.
+VertexProgram& useProgramFor(Renderer& r, const PendingDraw& draw) {
+    const int index = (draw.values[0] != 0.0f ? 2 : 0) + (draw.values[26] != 0.0f ? 1 : 0);
+    if (r.usedProgram != index) {
+        emscripten_glUseProgram(r.programs[index].program);
+        r.usedProgram = index;
+    }
+    return r.programs[index];
+}
+
 void sendUniforms(Renderer& r, const PendingDraw& draw) {
-    UniformCache& cache = r.cache;
+    VertexProgram& p = useProgramFor(r, draw);
+    UniformCache& cache = p.cache;
     if (!cache.valid || std::memcmp(cache.modelView, draw.modelView, sizeof draw.modelView) != 0) {
         std::memcpy(cache.modelView, draw.modelView, sizeof draw.modelView);
-        emscripten_glUniformMatrix4fv(r.uniformModelView, 1, GL_FALSE, draw.modelView);
+        emscripten_glUniformMatrix4fv(p.uniformModelView, 1, GL_FALSE, draw.modelView);
         Matrix mv;
         std::memcpy(mv.m, draw.modelView, sizeof mv.m);
         normalMatrix(mv, cache.normalMatrix);
-        emscripten_glUniformMatrix3fv(r.uniformNormalMatrix, 1, GL_FALSE, cache.normalMatrix);
+        emscripten_glUniformMatrix3fv(p.uniformNormalMatrix, 1, GL_FALSE, cache.normalMatrix);
     }
     if (!cache.valid || std::memcmp(cache.projection, draw.projection, sizeof draw.projection) != 0) {
         std::memcpy(cache.projection, draw.projection, sizeof draw.projection);
-        emscripten_glUniformMatrix4fv(r.uniformProjection, 1, GL_FALSE, draw.projection);
+        emscripten_glUniformMatrix4fv(p.uniformProjection, 1, GL_FALSE, draw.projection);
     }
     if (!cache.valid || std::memcmp(cache.values, draw.values, sizeof draw.values) != 0) {
         std::memcpy(cache.values, draw.values, sizeof draw.values);
-        emscripten_glUniform4fv(r.uniformValues, kValueCount, draw.values);
+        emscripten_glUniform4fv(p.uniformValues, kValueCount, draw.values);
     }
     cache.valid = true;
 }
@@ -409,40 +426,69 @@ bool drawWithPatterns(FixedState& gl, PendingDraw& draw, GLenum mode, std::uint3
     return draw.count > 0;
 }
 
+// The program of one kind of draw, linked; 0 if it failed (said).
+GLuint linkProgram(bool lighting, bool points) {
+    const char* prefix = lighting ? (points ? "#define LIGHTING 1\n#define POINTS 1\n"
+                                            : "#define LIGHTING 1\n#define POINTS 0\n")
+                                  : (points ? "#define LIGHTING 0\n#define POINTS 1\n"
+                                            : "#define LIGHTING 0\n#define POINTS 0\n");
+    const GLuint vertexShader = compile(GL_VERTEX_SHADER, prefix, kVertexShader);
+    const GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, "", kFragmentShader);
+    if (vertexShader == 0 || fragmentShader == 0) {
+        if (vertexShader != 0) emscripten_glDeleteShader(vertexShader);
+        if (fragmentShader != 0) emscripten_glDeleteShader(fragmentShader);
+        return 0;
+    }
+    const GLuint program = emscripten_glCreateProgram();
+    emscripten_glAttachShader(program, vertexShader);
+    emscripten_glAttachShader(program, fragmentShader);
+    emscripten_glBindAttribLocation(program, 0, "aPosition");
+    emscripten_glBindAttribLocation(program, 1, "aNormal");
+    emscripten_glBindAttribLocation(program, 2, "aColour");
+    emscripten_glLinkProgram(program);
+    emscripten_glDeleteShader(vertexShader);
+    emscripten_glDeleteShader(fragmentShader);
+    GLint ok = 0;
+    emscripten_glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[512] = "";
+        emscripten_glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        reportFailure("WebGL", log);
+        emscripten_glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void deletePrograms(Renderer& r) {
+    for (VertexProgram& p : r.programs) {
+        if (p.program != 0) emscripten_glDeleteProgram(p.program);
+        p.program = 0;
+    }
+}
+
 }  // namespace
 
 bool prepareRenderer(FixedState& gl) {
     Renderer& r = gl.renderer;
     r = Renderer{};
     r.stagingArena = -1;
-    const GLuint vertexShader = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vertexShader == 0 || fragmentShader == 0) return false;
-    r.program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(r.program, vertexShader);
-    emscripten_glAttachShader(r.program, fragmentShader);
-    emscripten_glBindAttribLocation(r.program, 0, "aPosition");
-    emscripten_glBindAttribLocation(r.program, 1, "aNormal");
-    emscripten_glBindAttribLocation(r.program, 2, "aColour");
-    emscripten_glLinkProgram(r.program);
-    emscripten_glDeleteShader(vertexShader);
-    emscripten_glDeleteShader(fragmentShader);
-    GLint ok = 0;
-    emscripten_glGetProgramiv(r.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[512] = "";
-        emscripten_glGetProgramInfoLog(r.program, sizeof log, nullptr, log);
-        reportFailure("WebGL", log);
-        return false;
+    r.usedProgram = -1;
+    for (int i = 0; i < kVertexPrograms; ++i) {
+        VertexProgram& p = r.programs[i];
+        p.program = linkProgram(i >= 2, i % 2 == 1);
+        if (p.program == 0) {
+            deletePrograms(r);
+            return false;
+        }
+        p.uniformModelView = emscripten_glGetUniformLocation(p.program, "uModelView");
+        p.uniformProjection = emscripten_glGetUniformLocation(p.program, "uProjection");
+        p.uniformNormalMatrix = emscripten_glGetUniformLocation(p.program, "uNormalMatrix");
+        p.uniformValues = emscripten_glGetUniformLocation(p.program, "uValues");
     }
     r.attribPosition = 0;
     r.attribNormal = 1;
     r.attribColour = 2;
-    r.uniformModelView = emscripten_glGetUniformLocation(r.program, "uModelView");
-    r.uniformProjection = emscripten_glGetUniformLocation(r.program, "uProjection");
-    r.uniformNormalMatrix = emscripten_glGetUniformLocation(r.program, "uNormalMatrix");
-    r.uniformValues = emscripten_glGetUniformLocation(r.program, "uValues");
-    emscripten_glUseProgram(r.program);
     emscripten_glEnableVertexAttribArray(r.attribPosition);
     emscripten_glGetIntegerv(GL_VIEWPORT, gl.viewport);
     r.ready = true;
@@ -462,7 +508,7 @@ void releaseRenderer(FixedState& gl) {
     r.arenas.clear();
     if (r.patternBuffer != 0) emscripten_glDeleteBuffers(1, &r.patternBuffer);
     r.patternBuffer = 0;
-    emscripten_glDeleteProgram(r.program);
+    deletePrograms(r);
     r.ready = false;
 }
 
@@ -628,9 +674,12 @@ bool placeString(FixedState& gl, PlayedString& string, const std::vector<Vertex>
         return true;
     }
     beginStage(r, place);
+    const std::size_t start = r.staging.size();
+    r.staging.resize(start + count * sizeof triangles[0].position);
+    std::uint8_t* to = r.staging.data() + start;
     for (const Vertex& v : triangles) {
-        const std::uint8_t* from = reinterpret_cast<const std::uint8_t*>(v.position);
-        r.staging.insert(r.staging.end(), from, from + sizeof v.position);
+        std::memcpy(to, v.position, sizeof v.position);
+        to += sizeof v.position;
     }
     return true;
 }

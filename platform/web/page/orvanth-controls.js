@@ -130,10 +130,15 @@
   const startButton = controls.querySelector('button[data-key="G"]');
   const wireframeButton = controls.querySelector('button[data-key="F3"]');
   const slowMotion = document.getElementById('orvanth-slow-motion');
+  // The program's clock changes this every frame while the ball flies: only
+  // what changed is written, so that the page's style stays as it was.
+  const setPressed = (button, on) => {
+    if (button.getAttribute('aria-pressed') !== String(on)) button.setAttribute('aria-pressed', String(on));
+  };
   document.addEventListener('orvanth-program', (event) => {
     const program = event.detail;
-    startButton.setAttribute('aria-pressed', String(program.running));
-    wireframeButton.setAttribute('aria-pressed', String(program.wireframe));
+    setPressed(startButton, program.running);
+    setPressed(wireframeButton, program.wireframe);
     const text = 'Slow motion \u00d7' + program.slowMotion;
     if (slowMotion.textContent !== text) slowMotion.textContent = text;
   });
