@@ -196,6 +196,24 @@ TEST_F(ManagedWindow, AdjustWindowRectExUsesTheManagersFrame) {
     EXPECT_EQ(popup.bottom, 768);
 }
 
+// A title bar needs the whole caption: a window with only its border or only
+// its dialog frame is drawn without one, as a popup is.
+TEST_F(ManagedWindow, APartOfTheCaptionGetsNoTitleBar) {
+    const struct {
+        const char* title;
+        DWORD style;
+    } cases[] = {{"Border Only", WS_POPUP | WS_BORDER}, {"Dialog Frame Only", WS_POPUP | WS_DLGFRAME}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const unsigned long xid = open(c.title, c.style, 100, 80, 400, 300);
+        ASSERT_NE(xid, 0u);
+        // The manager tells every window it manages its frame, none too.
+        ASSERT_TRUE(pollUntil(
+            [&] { return desktop_test::cardinals(xid, "_NET_FRAME_EXTENTS").size() == 4; }, kWait));
+        EXPECT_EQ(desktop_test::frameExtents(xid).top, 0);
+    }
+}
+
 // The position asked for is the frame's corner, and the client area what the
 // manager's frame leaves of the outer rectangle.
 TEST_F(ManagedWindow, OuterRectangleIsTheManagersFrame) {

@@ -459,4 +459,44 @@ TEST(BrowserLayer, EachFaceKeepsItsPolygonMode) {
     UnregisterClassA(kClass, nullptr);
 }
 
+// The attribute stack holds GL's least depth, 16 frames; a push past it and a
+// pop of an empty stack are refused with their errors and change nothing.
+TEST(BrowserLayer, AttributeStackHoldsSixteenFramesAndRefusesMore) {
+    constexpr GLuint kDepth = 16;
+    ASSERT_TRUE(registerLayerClass());
+    const GlWindow w = glWindow(0);
+    ASSERT_NE(w.hdc, nullptr);
+    HGLRC context = wglCreateContext(w.hdc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(w.hdc, context));
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const auto listBase = [] {
+        GLint base = -1;
+        glGetIntegerv(GL_LIST_BASE, &base);
+        return base;
+    };
+    for (GLuint i = 0; i < kDepth; ++i) {
+        glListBase(100 + i);
+        glPushAttrib(GL_LIST_BIT);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "push " << i + 1;
+    }
+    glListBase(999);
+    glPushAttrib(GL_LIST_BIT);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_STACK_OVERFLOW));
+    for (GLuint i = kDepth; i > 0; --i) {
+        glPopAttrib();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "pop " << kDepth - i + 1;
+        EXPECT_EQ(listBase(), static_cast<GLint>(100 + i - 1));
+    }
+    glPopAttrib();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_STACK_UNDERFLOW));
+    EXPECT_EQ(listBase(), 100);
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context);
+    ReleaseDC(w.hwnd, w.hdc);
+    DestroyWindow(w.hwnd);
+    UnregisterClassA(kClass, nullptr);
+}
+
 }  // namespace
