@@ -369,4 +369,18 @@ TEST_F(DesktopInput, KeypadKeepsItsCodesOnALayoutThatRemapsIt) {
     other.lockNumLock(numLockWas);
 }
 
+// A key the layout gives a digit is that digit's key, wherever it lies (the
+// digit row itself stays the digits' on every layout, as on Windows).
+TEST_F(DesktopInput, AKeyTheLayoutGivesADigitIsThatDigitsKey) {
+    // X's key code of the US layout's Q.
+    const RemappedKeys layout({"keycode 24 = 5 percent"});
+    showAndFocus();
+    recorded.clear();
+    other.pressKeyCode(24);
+    ASSERT_TRUE(pumpUntil(hwnd, [] { return countRecorded(WM_KEYUP) > 0; }, kWait));
+    EXPECT_NE(findRecorded(WM_KEYDOWN, '5'), -1);
+    EXPECT_NE(findRecorded(WM_KEYUP, '5'), -1);
+    EXPECT_EQ(findRecorded(WM_KEYDOWN, 'Q'), -1);
+}
+
 }  // namespace
