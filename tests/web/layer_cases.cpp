@@ -205,6 +205,7 @@ const KeyCase kKeys[] = {
     {"French Q, capital", "KeyA", "Q", 0, 0, WM_KEYDOWN, 'Q'},
     {"German Z, capital", "KeyY", "Z", 0, 0, WM_KEYDOWN, 'Z'},
     {"French 1, typing &", "Digit1", "&", 0, 0, WM_KEYDOWN, '1'},
+    {"a letter's key typing a digit", "KeyQ", "5", 0, 0, WM_KEYDOWN, '5'},
     {"Russian, by place", "KeyW", "\xd1\x86", 0, 0, WM_KEYDOWN, 'W'},
     {"keypad 9, NumLock on", "Numpad9", "9", 0, 0, WM_KEYDOWN, VK_NUMPAD9},
     {"keypad 9, NumLock off", "Numpad9", "PageUp", 0, 0, WM_KEYDOWN, VK_PRIOR},
@@ -451,6 +452,37 @@ TEST(BrowserLayer, EachFaceKeepsItsPolygonMode) {
         glGetIntegerv(GL_POLYGON_MODE, modes);
         EXPECT_EQ(modes[0], s.front);
         EXPECT_EQ(modes[1], s.back);
+    }
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context);
+    ReleaseDC(w.hwnd, w.hdc);
+    DestroyWindow(w.hwnd);
+    UnregisterClassA(kClass, nullptr);
+}
+
+// A point size GL refuses (none, or less) is an error and leaves the size.
+TEST(BrowserLayer, PointSizeRefusesWhatGLRefuses) {
+    const struct {
+        GLfloat asked;
+        GLenum error;
+        GLfloat kept;
+    } cases[] = {{3.0f, GL_NO_ERROR, 3.0f}, {0.0f, GL_INVALID_VALUE, 3.0f},
+                 {-1.0f, GL_INVALID_VALUE, 3.0f}, {0.5f, GL_NO_ERROR, 0.5f}};
+    ASSERT_TRUE(registerLayerClass());
+    const GlWindow w = glWindow(0);
+    ASSERT_NE(w.hdc, nullptr);
+    HGLRC context = wglCreateContext(w.hdc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(w.hdc, context));
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        glPointSize(c.asked);
+        EXPECT_EQ(glGetError(), c.error);
+        GLfloat size = -1.0f;
+        glGetFloatv(GL_POINT_SIZE, &size);
+        EXPECT_EQ(size, c.kept);
     }
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(context);
