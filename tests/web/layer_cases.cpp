@@ -318,12 +318,15 @@ EM_JS(void, pageHidden, (int hidden), {
 });
 
 // A hidden page minimises its shown windows, once; shown again, they are
-// restored with their client size.
+// restored with their client size. A window never shown is told nothing.
 TEST(BrowserLayer, AHiddenPageMinimisesAndAShownOneRestores) {
     ASSERT_TRUE(registerLayerClass());
     HWND hwnd = CreateWindowExA(0, kClass, "Hidden", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
                                 nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
+    HWND unshown = CreateWindowExA(0, kClass, "Never Shown", WS_POPUP, 80, 0, 32, 32, nullptr,
+                                   nullptr, nullptr, nullptr);
+    ASSERT_NE(unshown, nullptr);
     ShowWindow(hwnd, SW_SHOW);
     takeMessage(0, 0, false);
     const int steps[] = {1, 1, 0};
@@ -331,6 +334,9 @@ TEST(BrowserLayer, AHiddenPageMinimisesAndAShownOneRestores) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         pageHidden(steps[i]);
+        MSG told;
+        EXPECT_FALSE(PeekMessageA(&told, unshown, WM_SIZE, WM_SIZE, PM_REMOVE))
+            << "the window never shown was told a size " << told.wParam;
         const MSG size = takeMessage(WM_SIZE, WM_SIZE, false);
         if (i == 1) {
             EXPECT_EQ(size.message, 0u) << "minimised again";
@@ -342,6 +348,7 @@ TEST(BrowserLayer, AHiddenPageMinimisesAndAShownOneRestores) {
         EXPECT_EQ(size.lParam, i == 0 ? 0 : static_cast<LPARAM>(48 << 16 | 64));
     }
     pageHidden(-1);
+    DestroyWindow(unshown);
     DestroyWindow(hwnd);
     UnregisterClassA(kClass, nullptr);
 }
@@ -415,6 +422,30 @@ TEST(BrowserLayer, EachDepthOfferedIsAModeAndNoOtherIs) {
         DestroyWindow(hwnd);
         ChangeDisplaySettingsA(nullptr, 0);
     }
+    UnregisterClassA(kClass, nullptr);
+}
+
+// The mode dropped while the popup made in it lives: the popup is placed as
+// a window again, where and as large as it was made, not over the stage.
+TEST(BrowserLayer, DroppingTheModePlacesItsPopupAsAWindow) {
+    ASSERT_TRUE(registerLayerClass());
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmPelsWidth = 640;
+    mode.dmPelsHeight = 480;
+    userPressesAKey();
+    ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    HWND hwnd = CreateWindowExA(0, kClass, "Mode", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    ASSERT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(newestFrameField(8), 0);
+    EXPECT_EQ(newestFrameField(9), 0);
+    EXPECT_EQ(newestFrameField(2), 640);
+    EXPECT_EQ(newestFrameField(3), 480);
+    DestroyWindow(hwnd);
     UnregisterClassA(kClass, nullptr);
 }
 
