@@ -4,6 +4,8 @@
 #include <emscripten.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gl.h"
 #include "platform/win32.h"
 
@@ -445,6 +447,103 @@ TEST(BrowserLayer, DroppingTheModePlacesItsPopupAsAWindow) {
     EXPECT_EQ(newestFrameField(9), 0);
     EXPECT_EQ(newestFrameField(2), 640);
     EXPECT_EQ(newestFrameField(3), 480);
+    DestroyWindow(hwnd);
+    UnregisterClassA(kClass, nullptr);
+}
+
+// A button pressed and released over the newest canvas as the browser
+// reports it (`button` the DOM's: 0 left, 1 middle, 2 right).
+EM_JS(void, dispatchClick, (int button), {
+    const canvases = document.querySelectorAll('canvas.orvanth-window');
+    const canvas = canvases[canvases.length - 1];
+    const r = canvas.getBoundingClientRect();
+    const held = [1, 4, 2][button];
+    for (const type of ['mousedown', 'mouseup']) {
+        canvas.dispatchEvent(new MouseEvent(type, {
+            clientX: r.left + 5, clientY: r.top + 5, button: button,
+            buttons: type == 'mousedown' ? held : 0, bubbles: true, cancelable: true}));
+    }
+});
+
+// Whether the browser was kept from opening its menu over the newest canvas.
+EM_JS(int, contextMenuRefused, (), {
+    const canvases = document.querySelectorAll('canvas.orvanth-window');
+    const canvas = canvases[canvases.length - 1];
+    const r = canvas.getBoundingClientRect();
+    const event = new MouseEvent('contextmenu', {
+        clientX: r.left + 5, clientY: r.top + 5, button: 2, bubbles: true, cancelable: true});
+    canvas.dispatchEvent(event);
+    return event.defaultPrevented ? 1 : 0;
+});
+
+TEST(BrowserLayer, EachButtonIsItsOwnAndTheMenuStaysShut) {
+    const struct {
+        const char* name;
+        int button;
+        UINT down;
+        UINT up;
+    } kButtons[] = {
+        {"left", 0, WM_LBUTTONDOWN, WM_LBUTTONUP},
+        {"middle", 1, WM_MBUTTONDOWN, WM_MBUTTONUP},
+        {"right", 2, WM_RBUTTONDOWN, WM_RBUTTONUP},
+    };
+    ASSERT_TRUE(registerLayerClass());
+    HWND hwnd = CreateWindowExA(0, kClass, "Buttons", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    takeMessage(0, 0, false);
+    for (const auto& c : kButtons) {
+        SCOPED_TRACE(c.name);
+        dispatchClick(c.button);
+        std::vector<UINT> got;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message >= WM_LBUTTONDOWN && msg.message <= WM_MBUTTONUP) {
+                got.push_back(msg.message);
+            }
+        }
+        EXPECT_EQ(got, (std::vector<UINT>{c.down, c.up}));
+    }
+    EXPECT_EQ(contextMenuRefused(), 1);
+    DestroyWindow(hwnd);
+    UnregisterClassA(kClass, nullptr);
+}
+
+// Whether the browser was kept from taking a key's own action (its keydown's
+// default prevented) while the newest canvas has the focus.
+EM_JS(int, keyRefusedToBrowser, (const char* code, const char* key), {
+    const canvases = document.querySelectorAll('canvas.orvanth-window');
+    const canvas = canvases[canvases.length - 1];
+    const down = new KeyboardEvent('keydown', {
+        code: UTF8ToString(code), key: UTF8ToString(key), bubbles: true, cancelable: true});
+    canvas.dispatchEvent(down);
+    canvas.dispatchEvent(new KeyboardEvent('keyup', {
+        code: UTF8ToString(code), key: UTF8ToString(key), bubbles: true, cancelable: true}));
+    return down.defaultPrevented ? 1 : 0;
+});
+
+// The keys the program reads, F10 and Space are kept from the browser;
+// F11 (fullscreen) and F12 (the developer tools) stay the browser's.
+TEST(BrowserLayer, OnlyTheBrowsersOwnFunctionKeysReachIt) {
+    const struct {
+        const char* code;
+        const char* key;
+        int refused;
+    } kKeysToBrowser[] = {
+        {"KeyA", "a", 1}, {"F1", "F1", 1},   {"F10", "F10", 1},
+        {"Space", " ", 1}, {"F11", "F11", 0}, {"F12", "F12", 0},
+    };
+    ASSERT_TRUE(registerLayerClass());
+    HWND hwnd = CreateWindowExA(0, kClass, "Keys", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    for (const auto& c : kKeysToBrowser) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(keyRefusedToBrowser(c.code, c.key), c.refused);
+    }
+    takeMessage(0, 0, false);
     DestroyWindow(hwnd);
     UnregisterClassA(kClass, nullptr);
 }
