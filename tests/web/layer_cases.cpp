@@ -661,4 +661,96 @@ TEST(BrowserLayer, AttributeStackHoldsSixteenFramesAndRefusesMore) {
     UnregisterClassA(kClass, nullptr);
 }
 
+// A quad filling the window faces the first light, which shines along the
+// view: GL's lighting equation gives it the material's ambient times the
+// model's ambient (0.2) plus its diffuse times the light's (1), no more.
+// Each case sets the material its own way; what it leaves must be lit.
+TEST(BrowserLayer, TheMaterialSetIsTheOneLit) {
+    const struct {
+        const char* name;
+        void (*material)();
+        float lit[3];
+    } cases[] = {
+        {"the default material", [] {}, {0.84f, 0.84f, 0.84f}},
+        {"ambient and diffuse in one call",
+         [] {
+             const GLfloat c[4] = {0.25f, 0.5f, 0.0f, 1.0f};
+             glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, c);
+         },
+         {0.3f, 0.6f, 0.0f}},
+        // Choosing what the colour feeds takes the current colour there at
+        // once, and the material keeps it after colour material is off.
+        {"colour material turned to diffuse after the colour",
+         [] {
+             glColorMaterial(GL_FRONT, GL_AMBIENT);
+             glColor3f(0.25f, 0.5f, 0.0f);
+             glEnable(GL_COLOR_MATERIAL);
+             glColorMaterial(GL_FRONT, GL_DIFFUSE);
+             glDisable(GL_COLOR_MATERIAL);
+             glColor3f(1.0f, 1.0f, 1.0f);
+         },
+         {0.3f, 0.6f, 0.0f}},
+    };
+    ASSERT_TRUE(registerLayerClass());
+    const GlWindow w = glWindow(0);
+    ASSERT_NE(w.hdc, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HGLRC context = wglCreateContext(w.hdc);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(wglMakeCurrent(w.hdc, context));
+        glViewport(0, 0, 64, 64);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        c.material();
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glBegin(GL_QUADS);
+        glNormal3f(0.0f, 0.0f, 1.0f);
+        glVertex2f(-1.0f, -1.0f);
+        glVertex2f(1.0f, -1.0f);
+        glVertex2f(1.0f, 1.0f);
+        glVertex2f(-1.0f, 1.0f);
+        glEnd();
+        GLubyte pixel[4] = {};
+        glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        // A byte either side of the exact value: the GPU's own rounding.
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(pixel[i], c.lit[i] * 255.0f, 1.0f) << "channel " << i;
+        wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(context);
+    }
+    ReleaseDC(w.hwnd, w.hdc);
+    DestroyWindow(w.hwnd);
+    UnregisterClassA(kClass, nullptr);
+}
+
+// The projection query answers the stack's top, not its bottom, and a pop
+// gives the pushed matrix back.
+TEST(BrowserLayer, ProjectionQueryAnswersTheTopOfItsStack) {
+    ASSERT_TRUE(registerLayerClass());
+    const GlWindow w = glWindow(0);
+    ASSERT_NE(w.hdc, nullptr);
+    HGLRC context = wglCreateContext(w.hdc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(w.hdc, context));
+    const auto diagonal = [] {
+        GLfloat m[16] = {};
+        glGetFloatv(GL_PROJECTION_MATRIX, m);
+        return std::vector<float>{m[0], m[5], m[10], m[15]};
+    };
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glScalef(2.0f, 2.0f, 2.0f);
+    glPushMatrix();
+    glScalef(1.0f, 3.0f, 4.0f);
+    EXPECT_EQ(diagonal(), (std::vector<float>{2.0f, 6.0f, 8.0f, 1.0f}));
+    glPopMatrix();
+    EXPECT_EQ(diagonal(), (std::vector<float>{2.0f, 2.0f, 2.0f, 1.0f}));
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context);
+    ReleaseDC(w.hwnd, w.hdc);
+    DestroyWindow(w.hwnd);
+    UnregisterClassA(kClass, nullptr);
+}
+
 }  // namespace
