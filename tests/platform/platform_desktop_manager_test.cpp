@@ -29,32 +29,9 @@ using platform_test::pumpUntil;
 constexpr const char* kClassName = "ManagerTest";
 constexpr int kWait = 5000;
 
-struct SizeMessage {
-    WPARAM kind;
-    LPARAM size;
-    bool operator==(const SizeMessage& other) const {
-        return kind == other.kind && size == other.size;
-    }
-};
-
-void PrintTo(const SizeMessage& message, std::ostream* out) {
-    *out << "WM_SIZE " << message.kind << " " << LOWORD(message.size) << "x"
-         << HIWORD(message.size);
-}
-
-std::vector<SizeMessage> sizeMessages;
-int markersSeen = 0;
-
-LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SIZE) sizeMessages.push_back(SizeMessage{wParam, lParam});
-    // The close request the tests send after what they did: its arrival
-    // says the window has read every event before it.
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-        ++markersSeen;
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
+using platform_test::SizeMessage;
+using platform_test::markersSeen;
+using platform_test::sizeMessages;
 
 class ManagerTest : public ::testing::Test {
 protected:
@@ -62,7 +39,7 @@ protected:
         WNDCLASSEXA windowClass = {};
         windowClass.cbSize = sizeof windowClass;
         windowClass.style = CS_OWNDC;
-        windowClass.lpfnWndProc = recordingProc;
+        windowClass.lpfnWndProc = platform_test::recordSizesAndMarkers;
         windowClass.lpszClassName = kClassName;
         ASSERT_NE(RegisterClassExA(&windowClass), 0);
         sizeMessages.clear();

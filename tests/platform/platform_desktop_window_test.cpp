@@ -358,30 +358,9 @@ private:
     bool horizontal = false;
 };
 
-struct SizeMessage {
-    WPARAM kind;
-    LPARAM size;
-    bool operator==(const SizeMessage& other) const {
-        return kind == other.kind && size == other.size;
-    }
-};
-
-void PrintTo(const SizeMessage& message, std::ostream* out) {
-    *out << "WM_SIZE " << message.kind << " " << LOWORD(message.size) << "x"
-         << HIWORD(message.size);
-}
-
-std::vector<SizeMessage> sizeMessages;
-int markersSeen = 0;
-
-LRESULT CALLBACK stateRecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SIZE) sizeMessages.push_back(SizeMessage{wParam, lParam});
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-        ++markersSeen;
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
+using platform_test::SizeMessage;
+using platform_test::markersSeen;
+using platform_test::sizeMessages;
 
 // A 400 x 300 window on a bare X server, and its manager's doings acted out.
 class WindowStates : public ::testing::Test {
@@ -390,7 +369,7 @@ protected:
         WNDCLASSEXA windowClass = {};
         windowClass.cbSize = sizeof windowClass;
         windowClass.style = CS_OWNDC;
-        windowClass.lpfnWndProc = stateRecordingProc;
+        windowClass.lpfnWndProc = platform_test::recordSizesAndMarkers;
         windowClass.lpszClassName = "WindowStatesTest";
         ASSERT_NE(RegisterClassExA(&windowClass), 0);
     }

@@ -30,22 +30,8 @@ using platform_test::pumpUntil;
 constexpr const char* kClassName = "ManagedShowTest";
 constexpr int kWait = 5000;
 
-struct SizeMessage {
-    WPARAM wParam;
-    LPARAM lParam;
-};
-std::vector<SizeMessage> sizes;
-int closesAsked = 0;
-
-// The title bar's close is taken as a marker, not obeyed.
-LRESULT CALLBACK sizeRecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SIZE) sizes.push_back(SizeMessage{wParam, lParam});
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-        ++closesAsked;
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
+using platform_test::markersSeen;
+using platform_test::sizeMessages;
 
 // WM_STATE as the manager keeps it: 1 normal, 3 iconic, 0 withdrawn or none.
 long iccState(unsigned long window) {
@@ -56,11 +42,11 @@ long iccState(unsigned long window) {
 class ManagedShow : public ::testing::Test {
 protected:
     void SetUp() override {
-        sizes.clear();
+        sizeMessages.clear();
         WNDCLASSEXA windowClass = {};
         windowClass.cbSize = sizeof windowClass;
         windowClass.style = CS_OWNDC;
-        windowClass.lpfnWndProc = sizeRecordingProc;
+        windowClass.lpfnWndProc = platform_test::recordSizesAndMarkers;
         windowClass.lpszClassName = kClassName;
         ASSERT_NE(RegisterClassExA(&windowClass), 0);
     }
@@ -115,7 +101,7 @@ TEST_F(ManagedShow, WindowShownAgainRightAfterHidingComesBack) {
         if (c.minimisedFirst) {
             DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
             ASSERT_TRUE(pumpUntil(
-                hwnd, [] { return !sizes.empty() && sizes.back().wParam == SIZE_MINIMIZED; },
+                hwnd, [] { return !sizeMessages.empty() && sizeMessages.back().kind == SIZE_MINIMIZED; },
                 kWait));
         }
         for (int round = 0; round < 3; ++round) {
@@ -144,14 +130,14 @@ TEST_F(ManagedShow, WindowMaximisedAtItsFirstShowIsToldSo) {
     ASSERT_TRUE(maximisedOnTheServer()) << "the manager did not maximise the window";
     // Everything the manager did until now has been read once the title
     // bar's close, sent after it, arrives.
-    const int before = closesAsked;
+    const int before = markersSeen;
     ASSERT_TRUE(platform_test::sendDeleteWindow(xid));
-    ASSERT_TRUE(pumpUntil(hwnd, [&] { return closesAsked > before; }, kWait));
+    ASSERT_TRUE(pumpUntil(hwnd, [&] { return markersSeen > before; }, kWait));
     EXPECT_TRUE(maximisedOnTheServer()) << "the window was put out of its maximised state";
-    ASSERT_FALSE(sizes.empty());
-    EXPECT_EQ(sizes.back().wParam, static_cast<WPARAM>(SIZE_MAXIMIZED));
+    ASSERT_FALSE(sizeMessages.empty());
+    EXPECT_EQ(sizeMessages.back().kind, static_cast<WPARAM>(SIZE_MAXIMIZED));
     const platform_test::XGeometry client = platform_test::xGeometry(xid);
-    EXPECT_EQ(sizes.back().lParam, MAKELPARAM(client.width, client.height));
+    EXPECT_EQ(sizeMessages.back().size, MAKELPARAM(client.width, client.height));
     RECT frameAfter = {0, 0, 400, 300};
     ASSERT_TRUE(AdjustWindowRectEx(&frameAfter, WS_OVERLAPPEDWINDOW, FALSE, 0));
     EXPECT_EQ(frameAfter.left, frameBefore.left);
@@ -342,7 +328,7 @@ TEST_F(ManagedShow, ShownAgainOnlyOnceTheManagerLetGo) {
         if (c.minimisedFirst) {
             DefWindowProcA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
             ASSERT_TRUE(pumpUntil(
-                hwnd, [] { return !sizes.empty() && sizes.back().wParam == SIZE_MINIMIZED; },
+                hwnd, [] { return !sizeMessages.empty() && sizeMessages.back().kind == SIZE_MINIMIZED; },
                 kWait));
         }
         StandardError said;

@@ -39,32 +39,9 @@ constexpr Scale kScales[] = {{125, "GDK_DPI_SCALE", "1.25"},
                              {175, "GDK_DPI_SCALE", "1.75"},
                              {200, "GDK_SCALE", "2"}};
 
-struct SizeMessage {
-    WPARAM kind;
-    LPARAM size;
-    bool operator==(const SizeMessage& other) const {
-        return kind == other.kind && size == other.size;
-    }
-};
-
-void PrintTo(const SizeMessage& message, std::ostream* out) {
-    *out << "WM_SIZE " << message.kind << " " << LOWORD(message.size) << "x"
-         << HIWORD(message.size);
-}
-
-std::vector<SizeMessage> sizeMessages;
-int markersSeen = 0;
-
-LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SIZE) sizeMessages.push_back(SizeMessage{wParam, lParam});
-    // The close the tests send after what they did says the window has read
-    // everything before it.
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-        ++markersSeen;
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
+using platform_test::SizeMessage;
+using platform_test::markersSeen;
+using platform_test::sizeMessages;
 
 int failedParts() {
     const testing::TestResult* result =
@@ -92,7 +69,7 @@ void forEachScale(Check check) {
             WNDCLASSEXA windowClass = {};
             windowClass.cbSize = sizeof windowClass;
             windowClass.style = CS_OWNDC;
-            windowClass.lpfnWndProc = recordingProc;
+            windowClass.lpfnWndProc = platform_test::recordSizesAndMarkers;
             windowClass.lpszClassName = kClassName;
             if (RegisterClassExA(&windowClass) == 0) _exit(2);
             check(scale);

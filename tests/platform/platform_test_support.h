@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -52,5 +54,35 @@ bool glContextCurrent();
 // Takes and dispatches the window's messages until done() is true or
 // timeoutMs have passed.
 bool pumpUntil(HWND hwnd, const std::function<bool()>& done, int timeoutMs);
+
+// The size messages a window was told, and the close requests the tests send
+// after what they did as markers: a marker's arrival says the window has
+// read every event before it. A test's windows record both with
+// recordSizesAndMarkers as their procedure.
+struct SizeMessage {
+    WPARAM kind;
+    LPARAM size;
+    bool operator==(const SizeMessage& other) const {
+        return kind == other.kind && size == other.size;
+    }
+};
+
+inline void PrintTo(const SizeMessage& message, std::ostream* out) {
+    *out << "WM_SIZE " << message.kind << " " << LOWORD(message.size) << "x"
+         << HIWORD(message.size);
+}
+
+inline std::vector<SizeMessage> sizeMessages;
+inline int markersSeen = 0;
+
+inline LRESULT CALLBACK recordSizesAndMarkers(HWND hwnd, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+    if (message == WM_SIZE) sizeMessages.push_back(SizeMessage{wParam, lParam});
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        ++markersSeen;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
 
 }  // namespace platform_test

@@ -112,6 +112,36 @@ GlWindow glWindow(int x) {
     return w;
 }
 
+// A GL window of the layer's class with a context current on it, all of it
+// let go at the end of the scope.
+class CurrentGlContext {
+public:
+    CurrentGlContext() {
+        registered = registerLayerClass();
+        if (!registered) return;
+        window = glWindow(0);
+        if (window.hdc == nullptr) return;
+        context = wglCreateContext(window.hdc);
+        if (context != nullptr) current = wglMakeCurrent(window.hdc, context) != FALSE;
+    }
+    ~CurrentGlContext() {
+        if (current) wglMakeCurrent(nullptr, nullptr);
+        if (context != nullptr) wglDeleteContext(context);
+        if (window.hdc != nullptr) ReleaseDC(window.hwnd, window.hdc);
+        if (window.hwnd != nullptr) DestroyWindow(window.hwnd);
+        if (registered) UnregisterClassA(kClass, nullptr);
+    }
+    CurrentGlContext(const CurrentGlContext&) = delete;
+    CurrentGlContext& operator=(const CurrentGlContext&) = delete;
+    bool ready() const { return current; }
+
+private:
+    bool registered = false;
+    GlWindow window = {nullptr, nullptr};
+    HGLRC context = nullptr;
+    bool current = false;
+};
+
 // The current context's pixel as red and green (0 without a context).
 unsigned colourAt(int x, int y) {
     GLubyte pixel[4] = {};
@@ -565,12 +595,8 @@ TEST(BrowserLayer, EachFaceKeepsItsPolygonMode) {
         {"both in lines", GL_FRONT_AND_BACK, GL_LINE, GL_LINE, GL_LINE},
         {"both filled", GL_FRONT_AND_BACK, GL_FILL, GL_FILL, GL_FILL},
     };
-    ASSERT_TRUE(registerLayerClass());
-    const GlWindow w = glWindow(0);
-    ASSERT_NE(w.hdc, nullptr);
-    HGLRC context = wglCreateContext(w.hdc);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(wglMakeCurrent(w.hdc, context));
+    const CurrentGlContext gl;
+    ASSERT_TRUE(gl.ready());
     GLint modes[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, modes);
     EXPECT_EQ(modes[0], GL_FILL);
@@ -583,11 +609,6 @@ TEST(BrowserLayer, EachFaceKeepsItsPolygonMode) {
         EXPECT_EQ(modes[0], s.front);
         EXPECT_EQ(modes[1], s.back);
     }
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(context);
-    ReleaseDC(w.hwnd, w.hdc);
-    DestroyWindow(w.hwnd);
-    UnregisterClassA(kClass, nullptr);
 }
 
 // A point size GL refuses (none, or less) is an error and leaves the size.
@@ -598,12 +619,8 @@ TEST(BrowserLayer, PointSizeRefusesWhatGLRefuses) {
         GLfloat kept;
     } cases[] = {{3.0f, GL_NO_ERROR, 3.0f}, {0.0f, GL_INVALID_VALUE, 3.0f},
                  {-1.0f, GL_INVALID_VALUE, 3.0f}, {0.5f, GL_NO_ERROR, 0.5f}};
-    ASSERT_TRUE(registerLayerClass());
-    const GlWindow w = glWindow(0);
-    ASSERT_NE(w.hdc, nullptr);
-    HGLRC context = wglCreateContext(w.hdc);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(wglMakeCurrent(w.hdc, context));
+    const CurrentGlContext gl;
+    ASSERT_TRUE(gl.ready());
     while (glGetError() != GL_NO_ERROR) {
     }
     for (const auto& c : cases) {
@@ -614,23 +631,14 @@ TEST(BrowserLayer, PointSizeRefusesWhatGLRefuses) {
         glGetFloatv(GL_POINT_SIZE, &size);
         EXPECT_EQ(size, c.kept);
     }
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(context);
-    ReleaseDC(w.hwnd, w.hdc);
-    DestroyWindow(w.hwnd);
-    UnregisterClassA(kClass, nullptr);
 }
 
 // The attribute stack holds GL's least depth, 16 frames; a push past it and a
 // pop of an empty stack are refused with their errors and change nothing.
 TEST(BrowserLayer, AttributeStackHoldsSixteenFramesAndRefusesMore) {
     constexpr GLuint kDepth = 16;
-    ASSERT_TRUE(registerLayerClass());
-    const GlWindow w = glWindow(0);
-    ASSERT_NE(w.hdc, nullptr);
-    HGLRC context = wglCreateContext(w.hdc);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(wglMakeCurrent(w.hdc, context));
+    const CurrentGlContext gl;
+    ASSERT_TRUE(gl.ready());
     while (glGetError() != GL_NO_ERROR) {
     }
     const auto listBase = [] {
@@ -654,11 +662,6 @@ TEST(BrowserLayer, AttributeStackHoldsSixteenFramesAndRefusesMore) {
     glPopAttrib();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_STACK_UNDERFLOW));
     EXPECT_EQ(listBase(), 100);
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(context);
-    ReleaseDC(w.hwnd, w.hdc);
-    DestroyWindow(w.hwnd);
-    UnregisterClassA(kClass, nullptr);
 }
 
 // A quad filling the window faces the first light, which shines along the
@@ -727,12 +730,8 @@ TEST(BrowserLayer, TheMaterialSetIsTheOneLit) {
 // The projection query answers the stack's top, not its bottom, and a pop
 // gives the pushed matrix back.
 TEST(BrowserLayer, ProjectionQueryAnswersTheTopOfItsStack) {
-    ASSERT_TRUE(registerLayerClass());
-    const GlWindow w = glWindow(0);
-    ASSERT_NE(w.hdc, nullptr);
-    HGLRC context = wglCreateContext(w.hdc);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(wglMakeCurrent(w.hdc, context));
+    const CurrentGlContext gl;
+    ASSERT_TRUE(gl.ready());
     const auto diagonal = [] {
         GLfloat m[16] = {};
         glGetFloatv(GL_PROJECTION_MATRIX, m);
@@ -746,11 +745,6 @@ TEST(BrowserLayer, ProjectionQueryAnswersTheTopOfItsStack) {
     EXPECT_EQ(diagonal(), (std::vector<float>{2.0f, 6.0f, 8.0f, 1.0f}));
     glPopMatrix();
     EXPECT_EQ(diagonal(), (std::vector<float>{2.0f, 2.0f, 2.0f, 1.0f}));
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(context);
-    ReleaseDC(w.hwnd, w.hdc);
-    DestroyWindow(w.hwnd);
-    UnregisterClassA(kClass, nullptr);
 }
 
 }  // namespace
